@@ -1,0 +1,235 @@
+// Interval actions and the compound actions: sequence, spawn, repeat, repeat forever, delay.
+#include "engine/action/ActionInterval.h"
+
+#include <algorithm>
+
+#include "engine/core/Scheduler.h"
+
+namespace engine {
+
+namespace {
+constexpr double kTolerance = Scheduler::kTimeTolerance;
+
+double longest(const std::vector<FiniteTimeAction*>& actions) {
+    double d = 0;
+    for (auto* a : actions) {
+        if (a) d = std::max(d, a->getDuration());
+    }
+    return d;
+}
+
+double total(const std::vector<FiniteTimeAction*>& actions) {
+    double d = 0;
+    for (auto* a : actions) {
+        if (a) d += a->getDuration();
+    }
+    return d;
+}
+}  // namespace
+
+// ---- ActionInterval ----
+
+void ActionInterval::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    _elapsed = 0;
+}
+
+bool ActionInterval::isDone() const { return _elapsed + kTolerance >= _duration; }
+
+void ActionInterval::step(double dt) {
+    _elapsed += dt;
+    float t = 1;
+    if (!isDone()) t = static_cast<float>(std::clamp(_elapsed / _duration, 0.0, 1.0));
+    update(t);
+}
+
+// ---- Sequence ----
+
+Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(total(actions)) {
+    double end = 0;
+    for (auto* a : actions) {
+        if (!a) continue;
+        _actions.emplace_back(a);
+        end += a->getDuration();
+        _ends.push_back(end);
+    }
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return autoreleased(new Sequence(actions));
+}
+
+Sequence* Sequence::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (const auto& a : _actions) copies.push_back(a->clone());
+    return create(copies);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _current = 0;
+    _currentStarted = false;
+}
+
+void Sequence::stop() {
+    if (_current < _actions.size() && _currentStarted) _actions[_current]->stop();
+    _currentStarted = false;
+    ActionInterval::stop();
+}
+
+void Sequence::update(float t) {
+    const bool finishing = t >= 1;
+    const double now = std::max(0.0, static_cast<double>(t)) * _duration;
+    while (_current < _actions.size()) {
+        RefPtr<FiniteTimeAction> action = _actions[_current];
+        if (!_currentStarted) {
+            action->startWithTarget(_target);
+            _currentStarted = true;
+        }
+        const double start = _current == 0 ? 0 : _ends[_current - 1];
+        const double end = _ends[_current];
+        if (finishing || now + kTolerance >= end) {
+            action->update(1);
+            if (!_target) return;  // a part stopped the whole sequence
+            action->stop();
+            _currentStarted = false;
+            ++_current;
+            continue;
+        }
+        action->update(end > start ? static_cast<float>((now - start) / (end - start)) : 1.0f);
+        return;
+    }
+}
+
+// ---- Spawn ----
+
+Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(longest(actions)) {
+    for (auto* a : actions) {
+        if (a) _actions.emplace_back(a);
+    }
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return autoreleased(new Spawn(actions)); }
+
+Spawn* Spawn::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (const auto& a : _actions) copies.push_back(a->clone());
+    return create(copies);
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _finished.assign(_actions.size(), false);
+    for (auto& a : _actions) a->startWithTarget(target);
+}
+
+void Spawn::stop() {
+    for (size_t i = 0; i < _actions.size(); ++i) {
+        if (i < _finished.size() && !_finished[i]) _actions[i]->stop();
+    }
+    _finished.assign(_actions.size(), true);
+    ActionInterval::stop();
+}
+
+void Spawn::update(float t) {
+    const bool finishing = t >= 1;
+    const double now = std::max(0.0, static_cast<double>(t)) * _duration;
+    for (size_t i = 0; i < _actions.size(); ++i) {
+        if (_finished[i]) continue;
+        RefPtr<FiniteTimeAction> action = _actions[i];
+        const double d = action->getDuration();
+        const bool ends = finishing || now + kTolerance >= d;
+        action->update(ends ? 1.0f : static_cast<float>(now / d));
+        if (!_target) return;
+        if (ends) {
+            action->stop();
+            _finished[i] = true;
+        }
+    }
+}
+
+// ---- Repeat ----
+
+Repeat::Repeat(FiniteTimeAction* action, unsigned int times)
+    : ActionInterval(action ? action->getDuration() * times : 0), _inner(action), _times(action ? times : 0) {}
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
+    return autoreleased(new Repeat(action, times));
+}
+
+Repeat* Repeat::clone() const { return create(_inner ? _inner->clone() : nullptr, _times); }
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _completed = 0;
+    _innerRunning = false;
+}
+
+void Repeat::stop() {
+    if (_innerRunning) _inner->stop();
+    _innerRunning = false;
+    ActionInterval::stop();
+}
+
+void Repeat::update(float t) {
+    if (!_inner) return;
+    const bool finishing = t >= 1;
+    const double d = _inner->getDuration();
+    const double now = std::max(0.0, static_cast<double>(t)) * _duration;
+    while (_completed < _times) {
+        if (!_innerRunning) {
+            _inner->startWithTarget(_target);
+            _innerRunning = true;
+        }
+        const double end = (_completed + 1) * d;
+        if (finishing || now + kTolerance >= end) {
+            _inner->update(1);
+            if (!_target) return;
+            _inner->stop();
+            _innerRunning = false;
+            ++_completed;
+            continue;
+        }
+        _inner->update(d > 0 ? static_cast<float>((now - _completed * d) / d) : 1.0f);
+        return;
+    }
+}
+
+// ---- RepeatForever ----
+
+RepeatForever::RepeatForever(ActionInterval* action) : _inner(action) {}
+
+RepeatForever* RepeatForever::create(ActionInterval* action) { return autoreleased(new RepeatForever(action)); }
+
+RepeatForever* RepeatForever::clone() const { return create(_inner ? _inner->clone() : nullptr); }
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    if (_inner) _inner->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    if (_inner) _inner->stop();
+    Action::stop();
+}
+
+void RepeatForever::step(double dt) {
+    if (!_inner) return;
+    _inner->step(dt);
+    // Finished cycles start again at once, keeping what is left of the frame.
+    while (_target && _inner->isDone()) {
+        const double leftover = std::max(0.0, _inner->getElapsed() - _inner->getDuration());
+        _inner->stop();
+        _inner->startWithTarget(_target);
+        if (_inner->getDuration() <= 0 || leftover <= kTolerance) break;
+        _inner->step(leftover);
+    }
+}
+
+// ---- DelayTime ----
+
+DelayTime* DelayTime::create(double duration) { return autoreleased(new DelayTime(duration)); }
+
+DelayTime* DelayTime::clone() const { return create(_duration); }
+
+}  // namespace engine

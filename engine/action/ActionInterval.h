@@ -1,0 +1,106 @@
+// Actions that run over a duration, and the compound actions that sequence and repeat them.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/action/Action.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class ActionInterval : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void step(double dt) override;
+    // Done in the first frame where the elapsed time reaches the duration (within 1e-6 s).
+    bool isDone() const override;
+    double getElapsed() const { return _elapsed; }
+    ActionInterval* clone() const override = 0;
+
+protected:
+    explicit ActionInterval(double duration) { _duration = duration > 0 ? duration : 0; }
+    double _elapsed = 0;
+};
+
+// Runs its parts one after the other; a part that ends mid-frame hands the rest of the frame on.
+class Sequence : public ActionInterval {
+public:
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    template <typename... A>
+    static Sequence* create(FiniteTimeAction* first, A*... rest) {
+        return create(std::vector<FiniteTimeAction*>{first, rest...});
+    }
+    Sequence* clone() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
+    std::vector<RefPtr<FiniteTimeAction>> _actions;
+    std::vector<double> _ends;
+    size_t _current = 0;
+    bool _currentStarted = false;
+};
+
+// Runs its parts together; it ends with the longest.
+class Spawn : public ActionInterval {
+public:
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    template <typename... A>
+    static Spawn* create(FiniteTimeAction* first, A*... rest) {
+        return create(std::vector<FiniteTimeAction*>{first, rest...});
+    }
+    Spawn* clone() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
+    std::vector<RefPtr<FiniteTimeAction>> _actions;
+    std::vector<bool> _finished;
+};
+
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned int times);
+    Repeat* clone() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    Repeat(FiniteTimeAction* action, unsigned int times);
+    RefPtr<FiniteTimeAction> _inner;
+    unsigned int _times;
+    unsigned int _completed = 0;
+    bool _innerRunning = false;
+};
+
+// Repeats an interval action until stopped; it never completes.
+class RepeatForever : public Action {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    RepeatForever* clone() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(double dt) override;
+    bool isDone() const override { return false; }
+
+private:
+    explicit RepeatForever(ActionInterval* action);
+    RefPtr<ActionInterval> _inner;
+};
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(double duration);
+    DelayTime* clone() const override;
+
+private:
+    explicit DelayTime(double duration) : ActionInterval(duration) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+// The desktop window and its input.
+#include "engine/backend/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/View.h"
+
+namespace engine::sdl {
+
+struct SdlWindow::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool mouseDown = false;
+};
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("SdlWindow: cannot start video: %s", SDL_GetError());
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+        log("SdlWindow: cannot open the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    impl->renderer =
+        SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl->renderer) {
+        log("SdlWindow: cannot create a renderer: %s", SDL_GetError());
+        SDL_DestroyWindow(impl->window);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
+}
+
+SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+SdlWindow::~SdlWindow() {
+    if (_impl->renderer) SDL_DestroyRenderer(_impl->renderer);
+    if (_impl->window) SDL_DestroyWindow(_impl->window);
+}
+
+Size SdlWindow::getFrameSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_impl->window, &w, &h);
+    return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+SdlWindow::Events SdlWindow::pollEvents(Director& director) {
+    Events result;
+    EventDispatcher* input = director.getEventDispatcher();
+    View* view = director.getView();
+    auto toDesign = [view](int x, int y) {
+        return view ? view->frameToDesign(Vec2(static_cast<float>(x), static_cast<float>(y))) : Vec2();
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                result.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    result.hidden = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                           e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    result.shown = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    result.resized = true;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !_impl->mouseDown) {
+                    _impl->mouseDown = true;
+                    input->queueTouch(TouchPhase::Began, toDesign(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (_impl->mouseDown) input->queueTouch(TouchPhase::Moved, toDesign(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && _impl->mouseDown) {
+                    _impl->mouseDown = false;
+                    input->queueTouch(TouchPhase::Ended, toDesign(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                    e.key.keysym.sym == SDLK_AC_BACK) {
+                    input->queueKey(KeyCode::Back, false);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return result;
+}
+
+void SdlWindow::present() {
+    SDL_SetRenderDrawColor(_impl->renderer, 178, 224, 246, 255);
+    SDL_RenderClear(_impl->renderer);
+    SDL_RenderPresent(_impl->renderer);
+}
+
+double SdlWindow::seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
+
+void SdlWindow::sleepSeconds(double s) {
+    if (s > 0) SDL_Delay(static_cast<Uint32>(s * 1000));
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,44 @@
+// The desktop window: an SDL window with a renderer, and its input turned into engine input.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class Director;
+}
+
+namespace engine::sdl {
+
+class SdlWindow {
+public:
+    // What the host learns from one pass over the window's events.
+    struct Events {
+        bool quit = false;
+        bool hidden = false;   // minimised or hidden: the application goes to the background
+        bool shown = false;    // back on screen
+        bool resized = false;
+    };
+
+    // Opens a resizable window of the given frame size; nothing (with a log line) on failure.
+    static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height);
+    ~SdlWindow();
+
+    // Moves this frame's mouse and key input into the director's queue.
+    Events pollEvents(Director& director);
+    // Shows the frame drawn by the director's renderer.
+    void present();
+    Size getFrameSize() const;
+    // Seconds since an arbitrary start, for the frame step.
+    static double seconds();
+    static void sleepSeconds(double seconds);
+
+private:
+    struct Impl;
+    explicit SdlWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine::sdl

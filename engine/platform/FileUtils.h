@@ -1,0 +1,43 @@
+// Finding and reading content by name under the asset search paths, and the writable folder.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    // Folders searched in order for a content name; each ends with '/'.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
+
+    // The full path of a content name, or empty when no search path has it. Names that are
+    // absolute or climb out of the asset root ("../") are refused.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    // The whole file; nothing when it is missing or refused.
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+    std::optional<std::string> getStringFromFile(const std::string& name) const;
+    // The folder part of a name ("ui/a.json" -> "ui/"), for paths relative to a file.
+    static std::string directoryOf(const std::string& name);
+    static bool isSafeContentName(const std::string& name);
+
+    // The folder the game may write to (created on first use), ending with '/'.
+    void setWritablePath(const std::string& path);
+    std::string getWritablePath() const;
+    // Writes a file under the writable folder atomically (a temporary file renamed into place).
+    bool writeToWritablePath(const std::string& fileName, const std::vector<uint8_t>& data) const;
+
+private:
+    FileUtils() = default;
+    std::vector<std::string> _searchPaths;
+    std::string _writablePath;
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+// The desktop host loop.
+#include "hosts/desktop/DesktopHost.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+
+#ifndef MM_DEFAULT_ASSET_DIR
+#define MM_DEFAULT_ASSET_DIR "assets"
+#endif
+
+namespace host {
+
+namespace {
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+int DesktopHost::run(engine::Application& app) {
+    const std::string assets = _options.assetDir.empty() ? MM_DEFAULT_ASSET_DIR : _options.assetDir;
+    if (!isDirectory(assets)) {
+        std::fprintf(stderr, "merge-meadow: the asset folder %s does not exist\n", assets.c_str());
+        return 2;
+    }
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setSearchPaths({assets});
+    if (!_options.dataDir.empty()) files.setWritablePath(_options.dataDir);
+
+    engine::Director* director = engine::Director::getInstance();
+    if (_options.frameGiven || _options.headless) {
+        director->setView(engine::View::createWithRect(
+            "My Game", engine::Rect(0, 0, static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight))));
+    }
+    if (!app.applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "merge-meadow: the game failed to start\n");
+        return 1;
+    }
+    if (!director->getView()) {
+        std::fprintf(stderr, "merge-meadow: the game made no view\n");
+        return 1;
+    }
+    const int status = _options.headless ? runHeadless() : runWindow();
+    director->purge();
+    return status;
+}
+
+int DesktopHost::runHeadless() {
+    engine::Director* director = engine::Director::getInstance();
+    const long frames = _options.frames.value_or(600);
+    for (long i = 0; i < frames; ++i) {
+        if (director->isAnimating()) director->mainLoop(kHeadlessStep);
+    }
+    return 0;
+}
+
+int DesktopHost::runWindow() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::View* view = director->getView();
+    const engine::Size frame = view->getFrameSize();
+    auto window = engine::sdl::SdlWindow::open(view->getTitle(), static_cast<int>(frame.width),
+                                               static_cast<int>(frame.height));
+    if (!window) {
+        std::fprintf(stderr, "merge-meadow: cannot open a window (try --headless)\n");
+        return 1;
+    }
+    engine::Application* app = engine::Application::getInstance();
+    double last = engine::sdl::SdlWindow::seconds();
+    long frames = 0;
+    while (!_options.frames || frames < *_options.frames) {
+        auto events = window->pollEvents(*director);
+        if (events.quit) break;
+        if (events.resized) {
+            const engine::Size size = window->getFrameSize();
+            view->setFrameSize(size.width, size.height);
+        }
+        if (events.hidden && app) app->applicationDidEnterBackground();
+        if (events.shown && app) app->applicationWillEnterForeground();
+        const double now = engine::sdl::SdlWindow::seconds();
+        const double step = std::min(now - last, kMaxWindowStep);
+        last = now;
+        if (director->isAnimating()) {
+            director->mainLoop(step);
+            ++frames;
+        }
+        window->present();
+        const double spent = engine::sdl::SdlWindow::seconds() - now;
+        engine::sdl::SdlWindow::sleepSeconds(director->getAnimationInterval() - spent);
+    }
+    return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,24 @@
+// merge-meadow: the desktop program.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hosts/desktop/DemoApplication.h"
+#include "hosts/desktop/DesktopHost.h"
+#include "hosts/desktop/HostOptions.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    host::HostOptions options;
+    std::string error;
+    if (!host::parseHostOptions(args, options, error)) {
+        std::fprintf(stderr, "merge-meadow: %s\n%s", error.c_str(), host::hostUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", host::hostUsage().c_str());
+        return 0;
+    }
+    host::DemoApplication app;
+    return host::DesktopHost(options).run(app);
+}

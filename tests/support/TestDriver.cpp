@@ -1,0 +1,142 @@
+// The headless test driver.
+#include "tests/support/TestDriver.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/View.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+
+namespace testing_support {
+
+using engine::Director;
+using engine::Node;
+using engine::TouchPhase;
+using engine::Vec2;
+
+TestDriver::TestDriver(engine::Size frame, engine::Size design) {
+    char pattern[] = "/tmp/merge-meadow-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    _dataDir = made ? made : "/tmp";
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setSearchPaths({MM_SOURCE_ASSET_DIR, MM_TEST_FIXTURE_DIR});
+    files.setWritablePath(_dataDir);
+    engine::resetLogOnce();
+
+    Director* director = Director::getInstance();
+    director->purge();
+    director->getClock().useSystemTime();
+    director->getClock().setUtcOffset(std::nullopt);
+    engine::View* view = engine::View::createWithRect("My Game", engine::Rect(0, 0, frame.width, frame.height));
+    view->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::FixedWidth);
+    director->setView(view);
+    director->setRenderer(nullptr);
+    director->setAnimationInterval(kFrameStep);
+}
+
+TestDriver::~TestDriver() {
+    Director::getInstance()->purge();
+    engine::setLogSink(nullptr);
+    std::error_code ignored;
+    if (_dataDir.rfind("/tmp/merge-meadow-test-", 0) == 0) std::filesystem::remove_all(_dataDir, ignored);
+}
+
+void TestDriver::runScene(engine::Scene* scene) { Director::getInstance()->runWithScene(scene); }
+
+engine::Scene* TestDriver::scene() const { return Director::getInstance()->getRunningScene(); }
+
+void TestDriver::runFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(kFrameStep);
+}
+
+void TestDriver::runSeconds(double seconds) { runFrames(static_cast<int>(seconds * 60 + 0.5)); }
+
+unsigned long TestDriver::frame() const { return Director::getInstance()->getTotalFrames(); }
+
+void TestDriver::touchDown(const Vec2& at) {
+    Director::getInstance()->getEventDispatcher()->queueTouch(TouchPhase::Began, at);
+    runFrames(1);
+}
+
+void TestDriver::touchMove(const Vec2& to) {
+    Director::getInstance()->getEventDispatcher()->queueTouch(TouchPhase::Moved, to);
+    runFrames(1);
+}
+
+void TestDriver::touchUp(const Vec2& at) {
+    Director::getInstance()->getEventDispatcher()->queueTouch(TouchPhase::Ended, at);
+    runFrames(1);
+}
+
+void TestDriver::touchCancel() {
+    Director::getInstance()->getEventDispatcher()->queueTouch(TouchPhase::Cancelled, Vec2());
+    runFrames(1);
+}
+
+void TestDriver::tap(const Vec2& at) {
+    touchDown(at);
+    touchUp(at);
+}
+
+void TestDriver::swipe(const Vec2& from, const Vec2& to, int frames) {
+    touchDown(from);
+    for (int i = 1; i < frames; ++i) touchMove(from + (to - from) * (static_cast<float>(i) / frames));
+    touchUp(to);
+}
+
+void TestDriver::pressKey(engine::KeyCode key) {
+    auto* input = Director::getInstance()->getEventDispatcher();
+    input->queueKey(key, true);
+    input->queueKey(key, false);
+    runFrames(1);
+}
+
+namespace {
+// Walks the tree front-most first: later siblings and higher z before earlier ones, children
+// over their parent except those drawn under it.
+Node* search(Node* node, const std::string& name, bool visibleOnly) {
+    if (visibleOnly && !node->isVisible()) return nullptr;
+    node->sortAllChildren();
+    const auto& children = node->getChildren();
+    size_t firstNonNegative = 0;
+    while (firstNonNegative < children.size() && children[firstNonNegative]->getLocalZOrder() < 0) ++firstNonNegative;
+    for (size_t i = children.size(); i > firstNonNegative; --i) {
+        if (Node* found = search(children[i - 1], name, visibleOnly)) return found;
+    }
+    if (node->getName() == name) return node;
+    for (size_t i = firstNonNegative; i > 0; --i) {
+        if (Node* found = search(children[i - 1], name, visibleOnly)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Node* TestDriver::findNode(const std::string& name) const {
+    Node* root = scene();
+    return root ? search(root, name, true) : nullptr;
+}
+
+Node* TestDriver::findAnyNode(const std::string& name) const {
+    Node* root = scene();
+    return root ? search(root, name, false) : nullptr;
+}
+
+Vec2 TestDriver::centreOf(const Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+}
+
+bool TestDriver::tapNode(const std::string& name) {
+    Node* node = findNode(name);
+    if (!node) return false;
+    tap(centreOf(node));
+    return true;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,62 @@
+// Drives the engine headless for tests: frames of exactly 1/60 s, input through the real
+// dispatcher, node lookup by name, and a temporary writable folder.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/core/KeyCode.h"
+
+namespace engine {
+class Node;
+class Scene;
+}  // namespace engine
+
+namespace testing_support {
+
+class TestDriver {
+public:
+    static constexpr double kFrameStep = 1.0 / 60;
+
+    // A view of the given frame with the game's design width; the asset root is the source tree's
+    // assets/ with the test fixtures behind it.
+    explicit TestDriver(engine::Size frame = engine::Size(480, 800), engine::Size design = engine::Size(640, 1066));
+    ~TestDriver();
+    TestDriver(const TestDriver&) = delete;
+    TestDriver& operator=(const TestDriver&) = delete;
+
+    // Runs a scene as the first one (it enters at once).
+    void runScene(engine::Scene* scene);
+    engine::Scene* scene() const;
+
+    void runFrames(int frames);
+    void runSeconds(double seconds);
+    unsigned long frame() const;
+
+    // Each input step is queued and dispatched by one frame.
+    void touchDown(const engine::Vec2& at);
+    void touchMove(const engine::Vec2& to);
+    void touchUp(const engine::Vec2& at);
+    void touchCancel();
+    void tap(const engine::Vec2& at);
+    // Down at `from`, moves spread over `frames` frames, up at `to`.
+    void swipe(const engine::Vec2& from, const engine::Vec2& to, int frames = 6);
+    // A key press and release (the game listens for releases).
+    void pressKey(engine::KeyCode key);
+
+    // The front-most node of that name whose whole branch is visible, or null.
+    engine::Node* findNode(const std::string& name) const;
+    // Any node of that name, shown or not, front-most first.
+    engine::Node* findAnyNode(const std::string& name) const;
+    // The centre of a node in design coordinates.
+    static engine::Vec2 centreOf(const engine::Node* node);
+    // Taps the centre of the front-most visible node of that name; false when there is none.
+    bool tapNode(const std::string& name);
+
+    const std::string& dataDir() const { return _dataDir; }
+
+private:
+    std::string _dataDir;
+};
+
+}  // namespace testing_support

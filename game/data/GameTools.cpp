@@ -1,0 +1,188 @@
+// Shared operations of the game.
+#include "game/data/GameTools.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <random>
+
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/ActionTransform.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Node.h"
+
+engine::Vec2 GameTools::popupPos;
+int GameTools::box_y = 0;
+
+namespace {
+
+const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int alphabetValue(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+std::optional<std::mt19937>& generator() {
+    static std::optional<std::mt19937> gen;
+    return gen;
+}
+
+}  // namespace
+
+std::string kavoSaveData(const unsigned char* bytes, size_t length) {
+    std::string out;
+    out.reserve((length + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 3 <= length; i += 3) {
+        const unsigned v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += kAlphabet[v & 63];
+    }
+    const size_t rest = length - i;
+    if (rest > 0) {
+        unsigned v = bytes[i] << 16;
+        if (rest == 2) v |= bytes[i + 1] << 8;
+        const char chars[4] = {kAlphabet[(v >> 18) & 63], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63],
+                               kAlphabet[v & 63]};
+        out.append(chars, rest + 1);
+        out.append(3 - rest, '=');
+    }
+    return out;
+}
+
+std::string kavoParseData(const std::string& text) {
+    std::string out;
+    unsigned group = 0;
+    int count = 0;
+    for (char c : text) {
+        const int v = alphabetValue(c);
+        if (v < 0) break;  // '=' and anything outside the alphabet end the data
+        group = (group << 6) | static_cast<unsigned>(v);
+        if (++count == 4) {
+            out += static_cast<char>((group >> 16) & 0xFF);
+            out += static_cast<char>((group >> 8) & 0xFF);
+            out += static_cast<char>(group & 0xFF);
+            group = 0;
+            count = 0;
+        }
+    }
+    if (count > 1) {
+        group <<= 6 * (4 - count);
+        out += static_cast<char>((group >> 16) & 0xFF);
+        if (count == 3) out += static_cast<char>((group >> 8) & 0xFF);
+    }
+    return out;
+}
+
+int GameTools::leadingInt(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    bool any = false;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        any = true;
+        // Overlong numbers stop at the int range instead of wrapping.
+        if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (text[i] - '0');
+    }
+    if (!any) return 0;
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+engine::LocalTime GameTools::getNowTime() { return engine::Director::getInstance()->getClock().localTime(); }
+
+int GameTools::secondNow() {
+    const engine::LocalTime t = getNowTime();
+    return t.yearDay * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+void GameTools::seedRandom(uint32_t seed) { generator().emplace(seed); }
+
+int GameTools::random(int a, int b) {
+    auto& gen = generator();
+    if (!gen) gen.emplace(static_cast<uint32_t>(std::floor(engine::Director::getInstance()->getClock().now())));
+    const int r = static_cast<int>((*gen)() >> 1);
+    if (a == b) return 0;
+    const long long span = static_cast<long long>(b) - a;
+    return static_cast<int>(a + r % span);
+}
+
+std::vector<std::string> GameTools::splitString(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == separator) {
+            if (i > start) pieces.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return pieces;
+}
+
+std::vector<std::string> GameTools::splitString(const std::string* text, char separator) {
+    return text ? splitString(*text, separator) : std::vector<std::string>();
+}
+
+std::string GameTools::intToString(int n) { return std::to_string(n); }
+
+std::string GameTools::intToTime(int seconds) {
+    char buffer[32];
+    if (seconds < 3600) {
+        std::snprintf(buffer, sizeof buffer, "%.2d:%.2d", seconds / 60, seconds % 60);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%d:%.2d:%.2d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+    }
+    return buffer;
+}
+
+void GameTools::node_scale(engine::Node* node) {
+    using namespace engine;
+    node->runAction(Sequence::create(EaseSineOut::create(ScaleTo::create(0.1, 1.3f)),
+                                     EaseSineIn::create(ScaleTo::create(0.2, 1.0f))));
+}
+
+void GameTools::box_pullDown(engine::Node* panel, engine::FiniteTimeAction* then, bool show) {
+    using namespace engine;
+    const float height = Director::getInstance()->getWinSize().height;
+    const float x = std::trunc(panel->getPositionX());
+    const float y = std::trunc(panel->getPositionY());
+    if (show) {
+        panel->setPosition(x, y + height);
+        box_y = static_cast<int>(std::trunc(panel->getPositionY()));
+        panel->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(0.4, Vec2(x, y))), then));
+    } else {
+        panel->runAction(
+            Sequence::create(EaseBackIn::create(MoveTo::create(0.4, Vec2(x, static_cast<float>(box_y)))), then));
+    }
+}
+
+void GameTools::setPopupPos(engine::Node* node) { popupPos = node->getPosition(); }
+
+void GameTools::box_popup(engine::Node* panel, engine::FiniteTimeAction* then, bool open) {
+    using namespace engine;
+    if (open) {
+        const Vec2 home = panel->getPosition();
+        panel->setScale(0.1f);
+        panel->setPosition(popupPos);
+        panel->runAction(EaseSineOut::create(MoveTo::create(0.2, home)));
+        panel->runAction(Sequence::create(EaseSineOut::create(ScaleTo::create(0.2, 1.0f)), then));
+    } else {
+        panel->runAction(EaseSineIn::create(MoveTo::create(0.2, popupPos)));
+        panel->runAction(Sequence::create(EaseSineIn::create(ScaleTo::create(0.2, 0.1f)), then));
+    }
+}

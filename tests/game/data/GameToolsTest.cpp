@@ -1,0 +1,93 @@
+// The encoding, random, clock and text helpers shared by every screen.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "game/data/GameTools.h"
+#include "tests/support/TestDriver.h"
+
+using testing_support::TestDriver;
+
+namespace {
+
+std::string encode(const std::string& s) {
+    return kavoSaveData(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+}
+
+TEST(GameToolsTest, Base64RoundTripsAndStopsAtTheFirstForeignCharacter) {
+    const std::vector<std::pair<std::string, std::string>> known = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"2,0,1,0,5,0", "MiwwLDEsMCw1LDA="}};
+    for (const auto& [plain, coded] : known) {
+        EXPECT_EQ(encode(plain), coded);
+        EXPECT_EQ(kavoParseData(coded), plain);
+    }
+    EXPECT_EQ(kavoParseData("Zm9vYmFy"), "foobar");
+    EXPECT_EQ(kavoParseData("Zm9vYm"), "foob");  // two characters short: what they carry
+    EXPECT_EQ(kavoParseData("Zm9vY"), "foo");    // a single leftover character gives nothing
+    EXPECT_EQ(kavoParseData("Zm9v!YmFy"), "foo");
+    EXPECT_EQ(kavoParseData("Zm8=Zm8="), "fo");
+}
+
+TEST(GameToolsTest, LeadingInteger) {
+    EXPECT_EQ(GameTools::leadingInt("12abc"), 12);
+    EXPECT_EQ(GameTools::leadingInt("  -7,3"), -7);
+    EXPECT_EQ(GameTools::leadingInt("+5"), 5);
+    EXPECT_EQ(GameTools::leadingInt("abc"), 0);
+    EXPECT_EQ(GameTools::leadingInt(""), 0);
+    EXPECT_EQ(GameTools::leadingInt("99999999999999"), 2147483647);
+}
+
+TEST(GameToolsTest, RandomRanges) {
+    TestDriver driver;
+    GameTools::seedRandom(42);
+    EXPECT_EQ(GameTools::random(5, 5), 0);
+    std::set<int> small, reversed, wide;
+    for (int i = 0; i < 2000; ++i) {
+        EXPECT_EQ(GameTools::random(0, 1), 0);
+        small.insert(GameTools::random(1, 31));
+        reversed.insert(GameTools::random(10, 7));
+        wide.insert(GameTools::random(0, 100));
+    }
+    EXPECT_EQ(*small.begin(), 1);
+    EXPECT_EQ(*small.rbegin(), 30);
+    EXPECT_EQ(reversed, (std::set<int>{10, 11, 12}));
+    EXPECT_EQ(wide.size(), 100u);
+    // The same seed replays the same game.
+    GameTools::seedRandom(7);
+    const int a = GameTools::random(0, 1000), b = GameTools::random(0, 1000);
+    GameTools::seedRandom(7);
+    EXPECT_EQ(GameTools::random(0, 1000), a);
+    EXPECT_EQ(GameTools::random(0, 1000), b);
+}
+
+TEST(GameToolsTest, SplitDropsEmptyPieces) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(GameTools::splitString("8,3;16,1", ';'), (V{"8,3", "16,1"}));
+    EXPECT_EQ(GameTools::splitString(",,a,,b,", ','), (V{"a", "b"}));
+    EXPECT_EQ(GameTools::splitString("", ','), V{});
+    EXPECT_EQ(GameTools::splitString(static_cast<const std::string*>(nullptr), ','), V{});
+}
+
+TEST(GameToolsTest, TimeTexts) {
+    EXPECT_EQ(GameTools::intToTime(59), "00:59");
+    EXPECT_EQ(GameTools::intToTime(307), "05:07");
+    EXPECT_EQ(GameTools::intToTime(3600), "1:00:00");
+    EXPECT_EQ(GameTools::intToTime(3725), "1:02:05");
+}
+
+TEST(GameToolsTest, SecondNowCountsFromTheFirstOfJanuary) {
+    TestDriver driver;
+    engine::Clock& clock = engine::Director::getInstance()->getClock();
+    clock.setUtcOffset(3600);
+    clock.setTime(clock.fromLocalTime(2026, 12, 31, 23, 0, 0));
+    const int lastDay = GameTools::secondNow();
+    EXPECT_EQ(lastDay, 364 * 86400 + 23 * 3600);
+    clock.advance(3600 + 5);
+    EXPECT_EQ(GameTools::secondNow(), 5);
+    EXPECT_GT(lastDay, GameTools::secondNow());
+}
+
+}  // namespace

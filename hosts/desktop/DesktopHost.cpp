@@ -12,6 +12,7 @@
 #include "engine/core/View.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/storage/KeyValueStore.h"
 
 #ifndef MM_DEFAULT_ASSET_DIR
 #define MM_DEFAULT_ASSET_DIR "assets"
@@ -35,6 +36,7 @@ int DesktopHost::run(engine::Application& app) {
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setSearchPaths({assets});
     if (!_options.dataDir.empty()) files.setWritablePath(_options.dataDir);
+    engine::KeyValueStore::getInstance().openFile(files.getWritablePath() + engine::KeyValueStore::kDefaultFileName);
 
     engine::Director* director = engine::Director::getInstance();
     if (_options.frameGiven || _options.headless) {

@@ -12,6 +12,7 @@
 #include "engine/core/View.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace testing_support {
 
@@ -28,6 +29,9 @@ TestDriver::TestDriver(engine::Size frame, engine::Size design) {
     files.setSearchPaths({MM_SOURCE_ASSET_DIR, MM_TEST_FIXTURE_DIR});
     files.setWritablePath(_dataDir);
     engine::resetLogOnce();
+    // Each driver starts from an empty store; the game's singletons may be re-created over it to
+    // stand for a restart.
+    engine::KeyValueStore::getInstance().openInMemory();
 
     Director* director = Director::getInstance();
     director->purge();

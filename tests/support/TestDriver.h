@@ -1,5 +1,5 @@
 // Drives the engine headless for tests: frames of exactly 1/60 s, input through the real
-// dispatcher, node lookup by name, and a temporary writable folder.
+// dispatcher, node lookup by name, a temporary writable folder and an empty store in memory.
 #pragma once
 
 #include <string>

@@ -1,0 +1,73 @@
+// The persistent key-value store: integer, boolean and string values kept in a SQLite file.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// Every set goes to the file before it returns (nothing is cached over it), a crash at any moment
+// leaves each value old or new, and several processes may share one file. A file that is not a
+// readable store is moved aside with a log line, and play goes on from the defaults.
+class KeyValueStore {
+public:
+    // The store the game reads and writes. Until the host or a test opens one, the first use opens
+    // kDefaultFileName in the writable folder.
+    static KeyValueStore& getInstance();
+    static constexpr const char* kDefaultFileName = "store.db";
+
+    KeyValueStore();
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Opens (or creates) the store file; false when it fell back to a store in memory.
+    bool openFile(const std::string& path);
+    // A store that lives only as long as the process (tests).
+    void openInMemory();
+    void close();
+    bool isOpen() const { return _db != nullptr; }
+    bool isInMemory() const { return _db != nullptr && _path.empty(); }
+    // The file in use; empty in memory.
+    const std::string& getPath() const { return _path; }
+
+    // A missing key, or a key holding another kind of value, gives the default.
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = std::string());
+    void setIntegerForKey(const std::string& key, int value);
+    void setBoolForKey(const std::string& key, bool value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    bool hasKey(const std::string& key);
+    void deleteValueForKey(const std::string& key);
+    // Every key, in key order (tests and tools inspect the store with it).
+    std::vector<std::string> getAllKeys();
+
+private:
+    struct Statements;
+    struct Value;
+    enum class OpenResult { Ok, Busy, CannotOpen, Damaged };
+
+    void ensureOpen();
+    OpenResult openConnection(const std::string& path);
+    void closeConnection();
+    bool prepareStatements();
+    void setAside(const std::string& why);
+    void fallBackToMemory();
+    std::optional<Value> read(const std::string& key);
+    void write(const std::string& key, const Value& value);
+    // Reacts to a failed step: a store found damaged while running is set aside and started again.
+    bool recover(int code, const char* what);
+
+    sqlite3* _db = nullptr;
+    std::unique_ptr<Statements> _statements;
+    std::string _path;
+};
+
+}  // namespace engine

@@ -1,0 +1,327 @@
+// The persistent store: values across a reopen, defaults, write-through, crashes mid-write,
+// two processes at once, and damaged files set aside.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/storage/KeyValueStore.h"
+#include "tests/support/TestDriver.h"
+
+using engine::KeyValueStore;
+using testing_support::TestDriver;
+
+namespace {
+
+struct KeyValueStoreTest : ::testing::Test {
+    TestDriver driver;
+    std::vector<std::string> logLines;
+    std::string path;
+
+    void SetUp() override {
+        path = driver.dataDir() + "/store.db";
+        engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+
+    static std::string readFile(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void writeFile(const std::string& p, const std::string& bytes) {
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+};
+
+TEST_F(KeyValueStoreTest, EveryKindOfValueSurvivesAReopen) {
+    const std::string nul("a\0b", 3);
+    const std::map<std::string, int> ints = {{"gold", 120}, {"zero", 0}, {"low", INT_MIN}, {"high", INT_MAX}};
+    const std::map<std::string, std::string> texts = {
+        {"tabledata", "0,1,2,3,0,0,4,5"},
+        {"empty", ""},
+        {"quote's \"key\"", "it's; DROP TABLE entries; --"},
+        {"levelinfo7", "\xe5\x85\xb3\xe5\x8d\xa1 7"},
+        {"nul", nul},
+    };
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.openFile(path));
+        for (const auto& [k, v] : ints) store.setIntegerForKey(k, v);
+        for (const auto& [k, v] : texts) store.setStringForKey(k, v);
+        store.setBoolForKey("music", false);
+        store.setBoolForKey("firstrun", true);
+        store.setIntegerForKey("gold", 121);  // the later value wins
+    }
+    KeyValueStore store;
+    ASSERT_TRUE(store.openFile(path));
+    for (const auto& [k, v] : ints) EXPECT_EQ(store.getIntegerForKey(k, 7), k == "gold" ? 121 : v) << k;
+    for (const auto& [k, v] : texts) EXPECT_EQ(store.getStringForKey(k, "default"), v) << k;
+    EXPECT_FALSE(store.getBoolForKey("music", true));
+    EXPECT_TRUE(store.getBoolForKey("firstrun", false));
+    EXPECT_EQ(store.getAllKeys().size(), ints.size() + texts.size() + 2);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(KeyValueStoreTest, MissingKeysAndOtherKindsGiveTheDefault) {
+    KeyValueStore store;
+    store.openInMemory();
+    EXPECT_EQ(store.getStringForKey("never"), "");
+    EXPECT_EQ(store.getIntegerForKey("never"), 0);
+    EXPECT_FALSE(store.getBoolForKey("never"));
+    EXPECT_EQ(store.getStringForKey("never", "x"), "x");
+    EXPECT_EQ(store.getIntegerForKey("never", 5), 5);
+    EXPECT_TRUE(store.getBoolForKey("never", true));
+    EXPECT_FALSE(store.hasKey("never"));
+
+    // A key is read in the form it was written; another form reads as absent, loudly once.
+    store.setIntegerForKey("count", 3);
+    store.setStringForKey("name", "12");
+    EXPECT_EQ(store.getStringForKey("count", "d"), "d");
+    EXPECT_EQ(store.getIntegerForKey("name", 9), 9);
+    EXPECT_TRUE(store.getBoolForKey("count", true));
+    EXPECT_EQ(logLines.size(), 2u);
+
+    store.deleteValueForKey("count");
+    EXPECT_FALSE(store.hasKey("count"));
+    EXPECT_EQ(store.getAllKeys(), std::vector<std::string>{"name"});
+}
+
+TEST_F(KeyValueStoreTest, ASetIsInTheFileWhenItReturns) {
+    // A second connection stands for another process: nothing may wait in a cache.
+    KeyValueStore writer;
+    KeyValueStore reader;
+    ASSERT_TRUE(writer.openFile(path));
+    ASSERT_TRUE(reader.openFile(path));
+    for (int i = 0; i < 20; ++i) {
+        writer.setIntegerForKey("energy", i);
+        ASSERT_EQ(reader.getIntegerForKey("energy", -1), i);
+    }
+    writer.setStringForKey("energy", "full");
+    EXPECT_EQ(reader.getStringForKey("energy"), "full");
+}
+
+TEST_F(KeyValueStoreTest, TheSingletonOpensTheDefaultFileInTheWritableFolderOnFirstUse) {
+    KeyValueStore& store = KeyValueStore::getInstance();
+    store.close();
+    store.setIntegerForKey("maxLevel", 4);
+    EXPECT_EQ(store.getPath(), driver.dataDir() + "/" + KeyValueStore::kDefaultFileName);
+    KeyValueStore again;
+    ASSERT_TRUE(again.openFile(store.getPath()));
+    EXPECT_EQ(again.getIntegerForKey("maxLevel"), 4);
+}
+
+// The values one writer puts under each key in round r. Strings are long enough that a torn
+// write would show as a value of no round.
+std::string textOfRound(int r) {
+    std::string s;
+    while (s.size() < 300) s += "round " + std::to_string(r) + ";";
+    return s;
+}
+
+int roundOfText(const std::string& s) {
+    const int r = std::atoi(s.c_str() + (s.rfind("round ", 0) == 0 ? 6 : 0));
+    return s == textOfRound(r) ? r : -1;
+}
+
+constexpr int kKeys = 3;
+
+// Writes round after round until killed, acknowledging each finished set on `ackFd`.
+[[noreturn]] void writeUntilKilled(const std::string& path, int firstRound, int ackFd) {
+    KeyValueStore store;
+    if (!store.openFile(path)) _exit(2);
+    const char ack = 'w';
+    for (int r = firstRound;; ++r) {
+        for (int k = 0; k < kKeys; ++k) {
+            store.setIntegerForKey("i" + std::to_string(k), r);
+            if (write(ackFd, &ack, 1) != 1) _exit(3);
+            store.setStringForKey("s" + std::to_string(k), textOfRound(r));
+            if (write(ackFd, &ack, 1) != 1) _exit(3);
+            store.setBoolForKey("b" + std::to_string(k), r % 2 == 1);
+            if (write(ackFd, &ack, 1) != 1) _exit(3);
+        }
+    }
+}
+
+TEST_F(KeyValueStoreTest, AWriterKilledMidBurstLeavesEveryValueOldOrNew) {
+    constexpr int kRuns = 300;
+    constexpr int kSetsPerRound = 3 * kKeys;
+    std::map<std::string, int> seen;  // the round each key showed after the previous run
+    for (int run = 0; run < kRuns; ++run) {
+        const int firstRound = (run + 1) * 1000;
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            writeUntilKilled(path, firstRound, fds[1]);
+        }
+        close(fds[1]);
+        // Kill after a varying number of finished sets: the writer is by then inside a later one.
+        const int acked = 1 + (run * 7) % 23;
+        int got = 0;
+        char buffer[32];
+        while (got < acked) {
+            const ssize_t n =
+                read(fds[0], buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(acked - got)));
+            ASSERT_GT(n, 0) << "the writer stopped early in run " << run;
+            got += static_cast<int>(n);
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "run " << run;
+
+        KeyValueStore store;
+        ASSERT_TRUE(store.openFile(path)) << "run " << run;
+        for (int k = 0; k < kKeys; ++k) {
+            // Set number n of the burst (from 0) went to key (n / 3) % kKeys in round n / kSetsPerRound.
+            auto lastAckedRound = [&](int slot) {
+                int round = -1;
+                for (int n = 0; n < acked; ++n) {
+                    if (n % kSetsPerRound == k * 3 + slot) round = firstRound + n / kSetsPerRound;
+                }
+                return round;
+            };
+            const std::string ik = "i" + std::to_string(k);
+            const std::string sk = "s" + std::to_string(k);
+            const std::string bk = "b" + std::to_string(k);
+            const int ir = store.getIntegerForKey(ik, -1);
+            const int sr = store.hasKey(sk) ? roundOfText(store.getStringForKey(sk)) : -1;
+            for (const auto& [key, r, slot] : {std::tuple{ik, ir, 0}, std::tuple{sk, sr, 1}}) {
+                const int old = seen.count(key) ? seen[key] : -1;
+                const int mustHave = lastAckedRound(slot);
+                const bool isOld = r == old && mustHave < 0;
+                const bool isNew = r >= firstRound && r >= mustHave && r <= firstRound + acked;
+                ASSERT_TRUE(isOld || isNew)
+                    << key << " = round " << r << " in run " << run << " (before: " << old
+                    << ", last finished set: " << mustHave << ")";
+                seen[key] = r;
+            }
+            if (seen.count(bk) || lastAckedRound(2) >= 0) {
+                ASSERT_TRUE(store.hasKey(bk)) << bk << " in run " << run;
+                seen[bk] = 0;
+            }
+        }
+    }
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+}
+
+TEST_F(KeyValueStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
+    constexpr int kSets = 150;
+    std::vector<pid_t> children;
+    for (const char* who : {"a", "b"}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool failed = false;
+            engine::setLogSink([&](const std::string& line) {
+                failed = true;
+                std::fprintf(stderr, "writer %s: %s\n", who, line.c_str());
+            });
+            KeyValueStore store;
+            if (!store.openFile(path)) _exit(2);
+            for (int i = 0; i < kSets; ++i) {
+                store.setIntegerForKey(std::string(who) + std::to_string(i), i);
+                store.setStringForKey("shared", std::string(who) + std::to_string(i));
+                if (store.getIntegerForKey(std::string(who) + std::to_string(i), -1) != i) failed = true;
+            }
+            _exit(failed ? 1 : 0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    KeyValueStore store;
+    ASSERT_TRUE(store.openFile(path));
+    for (int i = 0; i < kSets; ++i) {
+        EXPECT_EQ(store.getIntegerForKey("a" + std::to_string(i), -1), i);
+        EXPECT_EQ(store.getIntegerForKey("b" + std::to_string(i), -1), i);
+    }
+    const std::string last = store.getStringForKey("shared");
+    EXPECT_TRUE(last == "a" + std::to_string(kSets - 1) || last == "b" + std::to_string(kSets - 1)) << last;
+}
+
+TEST_F(KeyValueStoreTest, ADamagedFileIsSetAsideAndPlayStartsFromTheDefaults) {
+    struct Case {
+        const char* name;
+        bool keptAsItWas;  // a foreign database may be switched to the write-ahead log first
+        void (*damage)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"garbage", true,
+         [](const std::string& p) { writeFile(p, std::string(5000, '\x5a') + "not a database"); }},
+        {"overwritten page", true,
+         [](const std::string& p) {
+             {
+                 KeyValueStore s;
+                 s.openFile(p);
+                 for (int i = 0; i < 200; ++i)
+                     s.setStringForKey("k" + std::to_string(i), std::string(100, 'v'));
+             }
+             std::string bytes = readFile(p);
+             for (size_t i = 4096 + 16; i < 8192 && i < bytes.size(); ++i) bytes[i] = '\x7f';
+             writeFile(p, bytes);
+         }},
+        {"foreign table", false, [](const std::string& p) {
+             // Another program's file that happens to use the same table name with other columns.
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE entries (x INTEGER)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(driver.dataDir());
+        std::filesystem::create_directories(driver.dataDir());
+        c.damage(path);
+        const std::string before = readFile(path);
+        logLines.clear();
+
+        KeyValueStore store;
+        EXPECT_TRUE(store.openFile(path));
+        EXPECT_FALSE(store.isInMemory());
+        EXPECT_EQ(store.getStringForKey("k1", "fresh"), "fresh");
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find("moved it to " + path + ".corrupt"), std::string::npos) << logLines[0];
+        const std::string aside = readFile(path + ".corrupt");
+        EXPECT_TRUE(c.keptAsItWas ? aside == before : aside.size() == before.size());
+
+        store.setIntegerForKey("gold", 10);
+        store.close();
+        ASSERT_TRUE(store.openFile(path));
+        EXPECT_EQ(store.getIntegerForKey("gold"), 10);
+        EXPECT_EQ(logLines.size(), 1u);
+    }
+}
+
+TEST_F(KeyValueStoreTest, AFolderThatCannotHoldTheFileFallsBackToMemory) {
+    writeFile(driver.dataDir() + "/plain-file", "x");
+    KeyValueStore store;
+    EXPECT_FALSE(store.openFile(driver.dataDir() + "/plain-file/store.db"));
+    EXPECT_TRUE(store.isInMemory());
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("plain-file/store.db"), std::string::npos);
+    store.setBoolForKey("music", true);
+    EXPECT_TRUE(store.getBoolForKey("music"));
+}
+
+}  // namespace

@@ -37,7 +37,8 @@ public:
     void removeChildByTag(int tag, bool cleanup = true);
     void removeChildByName(const std::string& name, bool cleanup = true);
     void removeAllChildren();
-    void removeAllChildrenWithCleanup(bool cleanup);
+    // Widgets keep their own inner parts through this.
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
     // Direct children only.
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/audio/AudioService.h"
+#include "engine/backend/sdl/MixerAudioBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -37,6 +39,9 @@ int DesktopHost::run(engine::Application& app) {
     files.setSearchPaths({assets});
     if (!_options.dataDir.empty()) files.setWritablePath(_options.dataDir);
     engine::KeyValueStore::getInstance().openFile(files.getWritablePath() + engine::KeyValueStore::kDefaultFileName);
+    // Headless runs are silent and keep a record of what would have played.
+    engine::AudioService& audio = engine::AudioService::getInstance();
+    if (!_options.headless) audio.setBackend(engine::sdl::MixerAudioBackend::openOrSilent());
 
     engine::Director* director = engine::Director::getInstance();
     if (_options.frameGiven || _options.headless) {
@@ -53,6 +58,7 @@ int DesktopHost::run(engine::Application& app) {
     }
     const int status = _options.headless ? runHeadless() : runWindow();
     director->purge();
+    audio.setBackend(nullptr);
     return status;
 }
 

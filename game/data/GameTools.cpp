@@ -14,6 +14,7 @@
 #include "engine/action/ActionTransform.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/storage/KeyValueStore.h"
 
 engine::Vec2 GameTools::popupPos;
 int GameTools::box_y = 0;
@@ -83,6 +84,23 @@ std::string kavoParseData(const std::string& text) {
         if (count == 3) out += static_cast<char>((group >> 8) & 0xFF);
     }
     return out;
+}
+
+void GameTools::saveStringForKey(const std::string& key, const std::string& text) {
+    engine::KeyValueStore::getInstance().setStringForKey(
+        key, kavoSaveData(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+}
+
+std::string GameTools::getStringForKey(const std::string& key, const std::string& defaultText) {
+    const std::string stored = engine::KeyValueStore::getInstance().getStringForKey(key, "");
+    if (stored.empty()) return defaultText;
+    return kavoParseData(stored);
+}
+
+void GameTools::saveIntForKey(const std::string& key, int value) { saveStringForKey(key, std::to_string(value)); }
+
+int GameTools::getIntForKey(const std::string& key, int defaultValue) {
+    return leadingInt(getStringForKey(key, std::to_string(defaultValue)));
 }
 
 int GameTools::leadingInt(const std::string& text) {

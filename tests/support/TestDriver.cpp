@@ -12,6 +12,7 @@
 #include "engine/core/View.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
+#include "engine/jni/JavaBridge.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace testing_support {
@@ -32,6 +33,8 @@ TestDriver::TestDriver(engine::Size frame, engine::Size design) {
     // Each driver starts from an empty store; the game's singletons may be re-created over it to
     // stand for a restart.
     engine::KeyValueStore::getInstance().openInMemory();
+    // No Java side unless a test puts stand-ins in place.
+    engine::JavaBridge::getInstance().setJavaSide(nullptr);
 
     Director* director = Director::getInstance();
     director->purge();

@@ -1,6 +1,7 @@
 // Shared operations of the game.
 #include "game/data/GameTools.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -14,7 +15,15 @@
 #include "engine/action/ActionTransform.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "game/board/Tiled.h"
+#include "game/data/SResManage.h"
+#include "game/screens/MenuMessage.h"
 
 engine::Vec2 GameTools::popupPos;
 int GameTools::box_y = 0;
@@ -203,4 +212,63 @@ void GameTools::box_popup(engine::Node* panel, engine::FiniteTimeAction* then, b
         panel->runAction(EaseSineIn::create(MoveTo::create(0.2, popupPos)));
         panel->runAction(Sequence::create(EaseSineIn::create(ScaleTo::create(0.2, 0.1f)), then));
     }
+}
+
+void GameTools::exchange(Tiled* tile, const engine::Vec2& target) {
+    using namespace engine;
+    const float distance = tile->getPosition().distance(target);
+    const double time = std::clamp(distance / 900.0, 0.2, 0.35);
+    tile->runAction(Sequence::create(EaseSineOut::create(MoveTo::create(time, target)),
+                                     ScaleTo::create(0.2, tile->getTiledScale()),
+                                     CallFunc::create([tile] { tile->setLocalZOrder(2); })));
+}
+
+void GameTools::prompt(engine::Node* parent, const engine::Vec2& position, float lifetime, int, const std::string& text,
+                       int index) {
+    using namespace engine;
+    if (!parent) return;
+    parent->removeChildByTag(33);
+    ui::Widget* bubble = SResManage::getTempImage("Image_daojutishi");
+    if (!bubble) return;
+    bubble->setPosition(position);
+    bubble->setScale(0.1f);
+    parent->addChild(bubble, 100, 33);
+    const std::vector<std::string> pieces = splitString(text, ',');
+    // A text with fewer pieces than asked shows nothing rather than reading past its end.
+    const std::string shown = index >= 0 && index < static_cast<int>(pieces.size()) ? pieces[static_cast<size_t>(index)] : "";
+    if (auto* info = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByName(bubble, "Label_info"))) info->setString(shown);
+    if (lifetime != 0) {
+        bubble->runAction(Sequence::create(ScaleTo::create(0.1, 1.0f), DelayTime::create(lifetime),
+                                           ScaleTo::create(0.1, 0.1f), RemoveSelf::create()));
+    } else {
+        bubble->runAction(ScaleTo::create(0.1, 1.0f));
+    }
+}
+
+void GameTools::noGoldHint(engine::Node* parent) { MenuMessage::toHint(1, parent); }
+
+void GameTools::nodeTouchAll(engine::Node* node, bool enable) {
+    if (!node) return;
+    if (enable) {
+        node->removeChildByTag(1000);
+        return;
+    }
+    if (node->getChildByTag(1000)) return;
+    auto* blocker = engine::ui::Layout::create();
+    blocker->setPosition(0, 0);
+    blocker->setContentSize(engine::Director::getInstance()->getWinSize());
+    blocker->setTouchEnabled(true);
+    node->addChild(blocker, 1000, 1000);
+}
+
+void GameTools::saveScreenshot(engine::RenderTexture* target, engine::Node* node, const std::string& path,
+                               const std::function<void()>&) {
+    const size_t dot = path.find_last_of('.');
+    if (!target || !node || dot == std::string::npos) return;
+    const std::string extension = path.substr(dot);
+    if (extension != ".png" && extension != ".jpg") return;
+    target->beginWithClear(0, 0, 0, 0);
+    target->drawNode(node);
+    target->end();
+    target->saveToFile(path, true);
 }

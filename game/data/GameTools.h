@@ -9,9 +9,14 @@
 #include "engine/base/Geometry.h"
 #include "engine/core/Clock.h"
 
+#include <functional>
+
+class Tiled;
+
 namespace engine {
 class FiniteTimeAction;
 class Node;
+class RenderTexture;
 }  // namespace engine
 
 // Base64 of the bytes (standard alphabet, '=' padding, no line breaks).
@@ -60,6 +65,21 @@ public:
     static void setPopupPos(engine::Node* node);
     // Grows a panel out of the popup position (open) or shrinks it back into it.
     static void box_popup(engine::Node* panel, engine::FiniteTimeAction* then, bool open);
+
+    // Moves a tile to a place for the swap prop, then sets its drawing order to 2.
+    static void exchange(Tiled* tile, const engine::Vec2& target);
+    // The prop hint bubble (tag 33) on `parent`: piece `index` of the comma-separated text; it
+    // goes again after `lifetime` seconds unless that is 0.
+    static void prompt(engine::Node* parent, const engine::Vec2& position, float lifetime, int ignored,
+                       const std::string& text, int index);
+    // The "not enough gold" hint.
+    static void noGoldHint(engine::Node* parent);
+    // False adds a full-window panel (tag 1000) that swallows every touch beneath; true removes it.
+    static void nodeTouchAll(engine::Node* node, bool enable);
+    // Draws the node into the target and saves it as ".png" or ".jpg" (by the name's extension,
+    // exactly) in the writable folder; other names write nothing. The callback is not called.
+    static void saveScreenshot(engine::RenderTexture* target, engine::Node* node, const std::string& path,
+                               const std::function<void()>& done);
 
     static engine::Vec2 popupPos;
     static int box_y;

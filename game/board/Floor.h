@@ -1,0 +1,58 @@
+// One board cell: its type, place on the grid, the tile resting on it, walls on its sides.
+#pragma once
+
+#include "engine/scene/Node.h"
+
+class Monster;
+class Tiled;
+
+namespace engine {
+class Sprite;
+}
+
+class Floor : public engine::Node {
+public:
+    static Floor* create();
+    bool init() override;
+
+    // Row, column and board scale (also the node's scale).
+    void setSite(int row, int col, float scale);
+    // The cell's rectangle in its parent: centred on the node, content size times scale.
+    engine::Rect getRect() const;
+    // Forgets the resting tile without touching it.
+    void clearTiled() { Tiled = nullptr; }
+    void setMonster(Monster* monster);
+    // The cell can take a tile: shown, not under a boss, not void, and no tile on or coming.
+    bool isNull() const;
+    // Not void, and its tile can move.
+    bool isCanMove() const;
+    // Gives the cell a type and pair, with the look the type has (block, decorations).
+    void initFloor(int type, int pair);
+    // A decoration shown on the cell (teleport gate, hole, void block); replaces the last one.
+    void setDecoration(engine::Node* decoration);
+    engine::Node* getDecoration() const { return decoration; }
+
+    int Type = 0;
+    int Pair = 0;
+    int Row = 0;
+    int Col = 0;
+    float FloorScale = 1;
+    ::Tiled* Tiled = nullptr;
+    Monster* Smallmonster = nullptr;
+    ::Tiled* incomingTiled = nullptr;
+    unsigned char framed = 0;
+    unsigned char topOpen = 1;
+    unsigned char bottomOpen = 1;
+    unsigned char leftOpen = 1;
+    unsigned char rightOpen = 1;
+    unsigned char blocked = 0;
+    int trapCount = 0;
+    int trapMode = 0;
+    // The suction hole's decoration side (2 below, 3 left, other right).
+    int holeSide = 2;
+
+private:
+    Floor() = default;
+    engine::Sprite* background = nullptr;
+    engine::Node* decoration = nullptr;
+};

@@ -1,0 +1,339 @@
+// The gameplay layer: set-up, stage life, lookups, the tile pool and the touch blocker.
+#include "game/board/GameLayer.h"
+
+#include <algorithm>
+
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListener.h"
+#include "engine/core/KeyCode.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/Widget.h"
+#include "game/board/Floor.h"
+#include "game/board/Tiled.h"
+#include "game/bridge/AdvertisementManage.h"
+#include "game/bridge/MusicManage.h"
+#include "game/bridge/SPlatformMethod.h"
+#include "game/data/GameTools.h"
+#include "game/data/LevelManage.h"
+
+using engine::Vec2;
+using engine::ui::Widget;
+
+GameLayer* GameLayer::s_layer = nullptr;
+std::vector<Tiled*> GameLayer::s_tiled;
+bool GameLayer::isfuhuoxianzhi = false;
+
+namespace {
+constexpr int kTouchBlockerTag = 1000;
+}  // namespace
+
+GameLayer* GameLayer::create() {
+    auto* layer = new GameLayer();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+GameLayer::~GameLayer() {
+    if (s_layer == this) s_layer = nullptr;
+}
+
+bool GameLayer::init() {
+    if (!Layer::init()) return false;
+    s_layer = this;
+    engine::EventDispatcher* input = engine::Director::getInstance()->getEventDispatcher();
+    auto* touches = engine::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    touches->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    input->addEventListenerWithSceneGraphPriority(touches, this);
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event* e) { onKeyReleased(static_cast<int>(key), e); };
+    input->addEventListenerWithSceneGraphPriority(keys, this);
+
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    if (auto* backgroundPicture = engine::Sprite::create("beijing.jpg")) {
+        backgroundPicture->setAnchorPoint(Vec2(0.5f, 0));
+        backgroundPicture->setPosition(win.width / 2, 0);
+        backgroundPicture->setScale(win.width / 640);
+        addChild(backgroundPicture, -1);
+    }
+    uiLayer = engine::Layer::create();
+    addChild(uiLayer);
+    uiRoot = engine::ui::LayoutReader::getInstance().widgetFromJsonFile("ui.ExportJson");
+    if (uiRoot) {
+        uiLayer->addChild(uiRoot);
+        engine::ui::Helper::seekWidgetByName(uiRoot, "Panel_4");
+        topBar = engine::ui::Helper::seekWidgetByName(uiRoot, "Image_top");
+        endlessBar = engine::ui::Helper::seekWidgetByName(uiRoot, "Image_top_wuxian");
+        if (auto* pause = dynamic_cast<Widget*>(engine::ui::Helper::seekWidgetByName(uiRoot, "Button_zanting"))) {
+            pause->addTouchEventListener([this](engine::Ref* sender, Widget::TouchEventType type) {
+                buttonEvent(sender, static_cast<int>(type));
+            });
+        }
+    }
+    return true;
+}
+
+void GameLayer::onEnter() {
+    Layer::onEnter();
+    AdvertisementManage::getInstance()->beginAd();
+    banner(SPlatformMethod::isbanner);
+    if (topBar) topBar->setVisible(false);
+    if (endlessBar) endlessBar->setVisible(false);
+    Widget* bar = showTopBarEndless ? endlessBar : topBar;
+    if (bar) bar->setVisible(true);
+    gameState = 0;
+    setTouchAll(false);
+    touchLock = true;
+    const float winWidth = engine::Director::getInstance()->getWinSize().width;
+    for (Widget* top : {topBar, endlessBar}) {
+        if (top && top->getContentSize().width > 0) top->setScaleX(winWidth / top->getContentSize().width);
+    }
+    if (uiRoot && !hat) {
+        if (Widget* place = engine::ui::Helper::seekWidgetByName(bar ? bar : uiRoot, "Image_donghua")) {
+            place->setVisible(false);
+            hat = engine::Armature::create("lvmaozi");
+            if (hat && place->getParent()) {
+                hat->getAnimation()->play("lmz002");
+                hat->setScale(0.9f);
+                hat->setPosition(place->getPosition());
+                place->getParent()->addChild(hat, place->getLocalZOrder() + 1);
+            }
+        }
+    }
+    MusicManage::playMusic("music/zhandou.mp3", true);
+    if (gameMode == 1) gameInit();
+}
+
+void GameLayer::onExit() { Layer::onExit(); }
+
+void GameLayer::removeChild(engine::Node* child, bool cleanup) {
+    if (child && child == openDialog) {
+        openDialog = nullptr;
+        paused = false;
+    }
+    Layer::removeChild(child, cleanup);
+}
+
+void GameLayer::initTileds() {
+    if (!s_tiled.empty()) return;
+    for (int i = 0; i < 16; ++i) {
+        Tiled* tile = Tiled::create();
+        tile->retain();
+        s_tiled.push_back(tile);
+    }
+}
+
+void GameLayer::clearTileds() {
+    for (Tiled* tile : s_tiled) {
+        tile->clearTiled();
+        tile->removeFromParentAndCleanup(false);
+    }
+}
+
+Tiled* GameLayer::getStaticTiled() {
+    for (Tiled* tile : s_tiled) {
+        if (!tile->getParent()) return tile;
+    }
+    Tiled* tile = Tiled::create();
+    tile->retain();
+    s_tiled.push_back(tile);
+    return tile;
+}
+
+Tiled* GameLayer::getNewTiled() {
+    for (auto it = allTiles.rbegin(); it != allTiles.rend(); ++it) {
+        Tiled* tile = *it;
+        if (!tile->isVisible()) {
+            tile->setScale(tile->TiledScale);
+            tile->setAnchorPoint(Vec2::ZERO);
+            return tile;
+        }
+    }
+    Tiled* tile = getStaticTiled();
+    const float scale = allTiles.empty() ? boardScale : allTiles.back()->TiledScale;
+    tile->setSite(0, 0, scale);
+    tile->setVisible(false);
+    if (boardPanel) boardPanel->addChild(tile, 2);
+    allTiles.push_back(tile);
+    return tile;
+}
+
+// ---- lookups ----
+
+Floor* GameLayer::getFloor(int row, int col) const {
+    if (row < 0 || row >= rows || col < 0 || col >= cols) return nullptr;
+    return grid[static_cast<size_t>(row * cols + col)];
+}
+
+Floor* GameLayer::getFloorForDir(Floor* cell, int dir) const {
+    if (!cell) return nullptr;
+    switch (dir) {
+        case MOVE_UP: return getFloor(cell->Row + 1, cell->Col);
+        case MOVE_DOWN: return getFloor(cell->Row - 1, cell->Col);
+        case MOVE_LEFT: return getFloor(cell->Row, cell->Col - 1);
+        case MOVE_RIGHT: return getFloor(cell->Row, cell->Col + 1);
+        default: return nullptr;
+    }
+}
+
+Floor* GameLayer::getNextStation(Floor* cell, int dir) const {
+    Floor* next = getFloorForDir(cell, dir);
+    if (!next || next->Row < firstRow || next->Row >= endRow || next->blocked) return nullptr;
+    bool open = false;
+    switch (dir) {
+        case MOVE_UP: open = next->bottomOpen; break;
+        case MOVE_DOWN: open = next->topOpen; break;
+        case MOVE_LEFT: open = next->rightOpen; break;
+        case MOVE_RIGHT: open = next->leftOpen; break;
+        default: break;
+    }
+    return open ? next : nullptr;
+}
+
+std::vector<Floor*> GameLayer::getAroundFloor(Floor* cell) const {
+    std::vector<Floor*> around;
+    for (int dir = MOVE_UP; dir <= MOVE_RIGHT; ++dir) {
+        if (Floor* next = getFloorForDir(cell, dir)) around.push_back(next);
+    }
+    return around;
+}
+
+std::vector<Floor*> GameLayer::getAroundFloorForRope(Floor* cell) const {
+    std::vector<Floor*> around;
+    for (int dir = MOVE_UP; dir <= MOVE_RIGHT; ++dir) {
+        Floor* next = getFloorForDir(cell, dir);
+        if (!next || next->Row < firstRow || next->Row >= endRow) continue;
+        bool open = false;
+        switch (dir) {
+            case MOVE_UP: open = next->bottomOpen; break;
+            case MOVE_DOWN: open = next->topOpen; break;
+            case MOVE_LEFT: open = next->rightOpen; break;
+            case MOVE_RIGHT: open = next->leftOpen; break;
+            default: break;
+        }
+        if (open) around.push_back(next);
+    }
+    return around;
+}
+
+std::vector<Floor*> GameLayer::getEmptyStations() const {
+    std::vector<Floor*> empty;
+    for (int i = firstRow; i < endRow; ++i) {
+        for (int j = 0; j < cols; ++j) {
+            Floor* cell = getFloor(i, j);
+            if (cell && cell->isNull()) empty.push_back(cell);
+        }
+    }
+    return empty;
+}
+
+std::vector<Tiled*> GameLayer::getShowTiled() const {
+    std::vector<Tiled*> shown;
+    for (Tiled* tile : allTiles) {
+        if (tile->Row >= firstRow && tile->Row < endRow && tile->isVisible() && tile->Floor) shown.push_back(tile);
+    }
+    return shown;
+}
+
+Tiled* GameLayer::touchTiled(const Vec2& point) const {
+    if (!boardPanel) return nullptr;
+    for (Tiled* tile : getShowTiled()) {
+        if (tile->Type != 9 && (tile->Type == 6 || tile->Level <= 0)) continue;
+        const engine::Size size = tile->getContentSize();
+        const Vec2 local = tile->convertToNodeSpace(point);
+        if (engine::Rect(-size.width / 2, -size.height / 2, size.width, size.height).containsPoint(local)) return tile;
+    }
+    return nullptr;
+}
+
+Vec2 GameLayer::cellPosition(int row, int col) const {
+    const engine::Size panel = boardPanel ? boardPanel->getContentSize() : engine::Size();
+    const float s = boardScale;
+    const float x0 = (panel.width - 130 * s * std::min(cols, 6) + 12) / 2 + 56 * s;
+    const float y0 = (panel.height - 164 * s * (firstRow + endRow) + 10) / 2 + 76 * s;
+    return Vec2(x0 + 130 * s * col, y0 + 164 * s * row);
+}
+
+// ---- touch blocker and banner ----
+
+void GameLayer::setTouchAll(bool enabled) {
+    if (enabled) {
+        removeChildByTag(kTouchBlockerTag);
+        return;
+    }
+    if (getChildByTag(kTouchBlockerTag)) return;
+    auto* blocker = engine::ui::Layout::create();
+    blocker->setContentSize(engine::Director::getInstance()->getWinSize());
+    blocker->setTouchEnabled(true);
+    addChild(blocker, kTouchBlockerTag, kTouchBlockerTag);
+}
+
+void GameLayer::banner(bool shown) {
+    if (!uiRoot) return;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    if (shown) {
+        engine::Application* app = engine::Application::getInstance();
+        const float height = app && app->getTargetPlatform() == engine::TargetPlatform::Tablet ? 90.0f : 100.0f;
+        uiRoot->setPosition(0, height);
+        uiRoot->setContentSize(engine::Size(win.width, win.height - height));
+    } else {
+        uiRoot->setPosition(0, 0);
+        uiRoot->setContentSize(win);
+    }
+}
+
+// ---- the start of a game ----
+
+void GameLayer::gameInit() {
+    if (gameState != 0) return;
+    touchLock = false;
+    setTouchAll(true);
+    LevelManage* levels = LevelManage::getInstance();
+    std::vector<int> saved;
+    bool savedOk = false;
+    if (!savedBoard.empty()) {
+        const std::vector<std::string> values = GameTools::splitString(savedBoard, ',');
+        if (static_cast<int>(values.size()) == rows * cols) {
+            savedOk = true;
+            for (const std::string& v : values) {
+                const int level = GameTools::leadingInt(v);
+                // A stored board is outside data: any level the game cannot show voids it.
+                if (level < 0 || level > 15) savedOk = false;
+                saved.push_back(level);
+            }
+        }
+    }
+    if (savedOk) {
+        for (int i = 0; i < rows; ++i) {
+            for (int j = 0; j < cols; ++j) {
+                const int level = saved[static_cast<size_t>(i * cols + j)];
+                if (level <= 0) continue;
+                Tiled* tile = getNewTiled();
+                tile->setFloor(getFloor(i, j));
+                tile->appear(10, level);
+            }
+        }
+    } else if (levels->getBeginShow()) {
+        addTiled();
+        addTiled();
+    }
+    if (gameMode == 0) {
+        if (levels->limitKind == 1 && levels->timedSpawn && timedSpawnSeconds > 0) {
+            schedule([this](float dt) { continuousAddTiled(dt); }, timedSpawnSeconds, "GameLayer::continuousAddTiled");
+        }
+    }
+    gameState = 1;
+}

@@ -1,0 +1,272 @@
+// Score, the end of a game, revives and the in-game dialogs.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/ActionTransform.h"
+#include "engine/core/Director.h"
+#include "engine/core/KeyCode.h"
+#include "engine/particle/ParticleSystem.h"
+#include "engine/scene/TransitionScene.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/TextAtlas.h"
+#include "engine/ui/Widget.h"
+#include "game/app/LoadingScene.h"
+#include "game/board/Floor.h"
+#include "game/board/GameLayer.h"
+#include "game/board/Tiled.h"
+#include "game/bridge/MusicManage.h"
+#include "game/bridge/UMClickAgent.h"
+#include "game/data/LevelManage.h"
+#include "game/data/SAdminister.h"
+#include "game/data/SResManage.h"
+#include "game/screens/OverScene2.h"
+#include "game/screens/PauseScene.h"
+#include "game/screens/ReviveScene.h"
+#include "game/widgets/GameParticle.h"
+
+using engine::Vec2;
+using engine::ui::Helper;
+using engine::ui::Widget;
+
+namespace {
+constexpr int kDialogZ = 34;
+constexpr const char* kEndEffectKey = "GameLayer::endEffect";
+
+engine::ParticleSystem* flyingSpark(engine::Node* parent, const Vec2& from) {
+    engine::ParticleSystem* spark = engine::ParticleSystem::create("animation/effect/bafutexiao.plist");
+    if (!spark) return nullptr;
+    spark->setPosition(from);
+    parent->addChild(spark, 20);
+    return spark;
+}
+
+void burst(engine::Node* parent, const std::string& record, const Vec2& at) {
+    if (!parent) return;
+    if (GameParticle* effect = GameParticle::createWithNew(record)) {
+        effect->setPosition(at);
+        parent->addChild(effect, 20);
+    }
+}
+}  // namespace
+
+void GameLayer::addScore(int points) {
+    score += points;
+    if (scoreLabel) scoreLabel->setString(std::to_string(score));
+    LevelManage* levels = LevelManage::getInstance();
+    if (gameMode == 0) {
+        if (!uiRoot) return;
+        const int threeStars = std::max(1, levels->starScores[3]);
+        const float percent = std::min(score * 100.0f / threeStars, 100.0f);
+        if (auto* bar = dynamic_cast<engine::ui::LoadingBar*>(Helper::seekWidgetByName(uiRoot, "ProgressBar_jindu"))) {
+            bar->setPercent(percent);
+            if (Widget* sparkle = Helper::seekWidgetByName(bar, "Widget_lizi")) {
+                sparkle->setPositionX(bar->getContentSize().width * percent / 100);
+            }
+        }
+        for (int i = 1; i <= 3; ++i) {
+            if (score < levels->starScores[i]) continue;
+            Widget* star = Helper::seekWidgetByName(uiRoot, "Image_xing" + std::to_string(i));
+            if (!star || star->isVisible()) continue;
+            if (engine::ParticleSystem* glow = engine::ParticleSystem::create("animation/effect/xingguang_1.plist")) {
+                glow->setScale(0.5f);
+                glow->setPosition(convertToNodeSpace(star->convertToWorldSpaceAR(Vec2::ZERO)));
+                addChild(glow, 2);
+            }
+            star->setVisible(true);
+        }
+        return;
+    }
+    SAdminister* profile = SAdminister::getInstance();
+    if (points <= profile->getmaxNum()) return;
+    profile->setmaxNum(points);
+    profile->saveMaxNum();
+    if (!endlessBar) return;
+    auto* merge = dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(endlessBar, "AtlasLabel_hechengshu"));
+    if (!merge) return;
+    merge->stopAllActions();
+    const std::string value = std::to_string(points);
+    merge->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2, 0.5f), engine::ScaleTo::create(0.1, 0.3f),
+                                              engine::CallFunc::create([merge, value] {
+                                                  merge->setString(value);
+                                                  merge->setScale(1.0f);
+                                              })));
+}
+
+void GameLayer::startDefeat() {
+    if (getChildByTag(2)) return;  // a revive dialog is already open
+    LevelManage* levels = LevelManage::getInstance();
+    if (gameMode == 0 && defeatReason == 0 && isfuhuoxianzhi && score < levels->starScores[1]) {
+        gameOver(true);
+        return;
+    }
+    if (auto* revive = dynamic_cast<ReviveScene*>(toMenu(2))) revive->setReviveType(defeatReason);
+}
+
+void GameLayer::gameOver(bool plainHint) {
+    setTouchAll(false);
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    Widget* bannerPicture = SResManage::getTempImage("Image_chuanguanshibai");
+    const Vec2 start(win.width / 2, win.height + 150);
+    auto open = [this] { showFailureDialog(); };
+    if (bannerPicture) {
+        if (plainHint) bannerPicture->setTag(10);
+        bannerPicture->setPosition(start);
+        addChild(bannerPicture, 20);
+        bannerPicture->runAction(engine::Sequence::create(
+            engine::EaseBackOut::create(engine::MoveTo::create(0.4, Vec2(win.width / 2, win.height / 2))),
+            engine::DelayTime::create(0.5), engine::EaseBackIn::create(engine::MoveTo::create(0.4, start)),
+            engine::CallFunc::create(open), engine::RemoveSelf::create()));
+    } else {
+        runAction(engine::Sequence::create(engine::DelayTime::create(1.3), engine::CallFunc::create(open)));
+    }
+    UMClickAgent::UMfailLevel("guan" + std::to_string(gameMode == 0 ? LevelManage::getInstance()->getLevel() : 0));
+    MusicManage::playEffect("shibai");
+}
+
+void GameLayer::showFailureDialog() {
+    if (gameMode == 1) {
+        if (auto* result = OverScene2::create()) addChild(result, kDialogZ, 3);
+        return;
+    }
+    toMenu(3);
+}
+
+void GameLayer::reviveGame(int kind) {
+    changReviveCount(1);
+    clearScreen();
+    LevelManage* levels = LevelManage::getInstance();
+    if (kind == 1) levels->stepsLeft = 20;
+    if (kind == 2) levels->secondsLeft = 30;
+}
+
+void GameLayer::clearScreen() {
+    pendingEffects = 0;
+    effectTiles.clear();
+    LevelManage* levels = LevelManage::getInstance();
+    std::vector<Tiled*> cleared;
+    if (levels->spawnEnabled) {
+        const std::vector<int>& spawnLevels = levels->getRandomNumber();
+        const int low = spawnLevels.empty() ? -1 : spawnLevels[0];
+        const int second = spawnLevels.size() > 1 ? spawnLevels[1] : low;
+        for (Tiled* tile : getShowTiled()) {
+            if ((tile->Type == 10 && (tile->Level == low || tile->Level == second)) || tile->Type == 9) {
+                cleared.push_back(tile);
+            }
+        }
+    }
+    if (cleared.empty()) {
+        gameState = 1;
+        paused = false;
+        touchLock = false;
+        setTouchAll(true);
+        return;
+    }
+    touchLock = true;
+    const Vec2 centre(boardPanel->getContentSize().width / 2, boardPanel->getContentSize().height / 2);
+    for (Tiled* tile : cleared) {
+        ++pendingEffects;
+        const float time = centre.distance(tile->getPosition()) / 500;
+        engine::ParticleSystem* spark = flyingSpark(boardPanel, centre);
+        auto arrive = [this, tile, spark] {
+            MusicManage::playEffect("fuhuo1");
+            burst(boardPanel, "animation/effect/fuhuoshengcheng.pqxe", tile->getPosition());
+            if (spark) {
+                spark->setVisible(false);
+                spark->removeFromParent();
+            }
+            tiledEffect(tile);
+        };
+        if (spark) {
+            spark->runAction(engine::Sequence::create(engine::MoveTo::create(time, tile->getPosition()),
+                                                      engine::CallFunc::create(arrive)));
+        } else {
+            runAction(engine::Sequence::create(engine::DelayTime::create(time), engine::CallFunc::create(arrive)));
+        }
+    }
+}
+
+void GameLayer::tiledEffect(Tiled* tile) {
+    tile->setFuhuoEffect(true);
+    effectTiles.push_back(tile);
+    if (--pendingEffects == 0) scheduleOnce([this](float dt) { endEffect(dt); }, 0.5f, kEndEffectKey);
+}
+
+void GameLayer::endEffect(float) {
+    while (!effectTiles.empty() && !effectTiles.front()->IsEffect) effectTiles.erase(effectTiles.begin());
+    if (effectTiles.empty()) {
+        gameState = 1;
+        paused = false;
+        touchLock = false;
+        setTouchAll(true);
+        return;
+    }
+    Tiled* tile = effectTiles.front();
+    MusicManage::playEffect("fuhuo2");
+    tile->setFuhuoEffect(false);
+    const Vec2 at = tile->getPosition();
+    if (auto* lift = engine::Armature::create("fuhuotexiao")) {
+        lift->setPosition(at);
+        lift->getAnimation()->setMovementEventCallFunc(
+            [](engine::Armature* a, engine::MovementEventType type, const std::string&) {
+                if (type == engine::MovementEventType::COMPLETE) a->removeFromParent();
+            });
+        lift->getAnimation()->play("Animation3", engine::ArmatureAnimation::kPlayOnce);
+        boardPanel->addChild(lift, 20);
+    }
+    burst(boardPanel, "animation/effect/chuizhi.pqxe", at);
+    // The rest of its column (an even count left) or row (odd) goes with it.
+    const bool even = effectTiles.size() % 2 == 0;
+    for (Tiled* other : effectTiles) {
+        if (other == tile || !other->IsEffect) continue;
+        if (other->Row < firstRow || other->Row >= endRow) continue;
+        if (even ? other->Col == tile->Col : other->Row == tile->Row) {
+            other->setFuhuoEffect(false);
+            burst(boardPanel, "animation/effect/chuizhi.pqxe", other->getPosition());
+        }
+    }
+    effectTiles.erase(effectTiles.begin());
+    scheduleOnce([this](float dt) { endEffect(dt); }, 0.2f, kEndEffectKey);
+}
+
+engine::Node* GameLayer::toMenu(int kind) {
+    SAdminister* profile = SAdminister::getInstance();
+    const bool firstStart = profile->getLoginCount() == 1;
+    engine::Node* dialog = nullptr;
+    switch (kind) {
+        case 1:
+            dialog = PauseScene::create();
+            if (firstStart) UMClickAgent::UMOnEvent("gamestep3", "dianjizanting");
+            break;
+        case 2:
+            dialog = ReviveScene::create();
+            if (firstStart) UMClickAgent::UMOnEvent("gamestep3", "shibaifuhuo");
+            break;
+        default:
+            return nullptr;
+    }
+    if (!dialog) return nullptr;
+    dialog->setTag(kind);
+    addChild(dialog, kDialogZ);
+    openDialog = dialog;
+    paused = true;
+    return dialog;
+}
+
+void GameLayer::buttonEvent(engine::Ref*, int type) {
+    if (type != static_cast<int>(Widget::TouchEventType::ENDED)) return;
+    toMenu(1);
+    MusicManage::playEffect("anjian");
+}
+
+void GameLayer::onKeyReleased(int key, engine::Event*) {
+    if (key != static_cast<int>(engine::KeyCode::Back)) return;
+    if (openDialog && openDialog->getTag() == 1) {
+        if (auto* pause = dynamic_cast<PauseScene*>(openDialog)) pause->close();
+        return;
+    }
+    if (!openDialog && gameState == 1) toMenu(1);
+}

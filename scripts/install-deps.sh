@@ -19,6 +19,7 @@ libgtest-dev
 libgmock-dev
 libbenchmark-dev
 fontconfig
+libfontconfig-dev
 fonts-dejavu-core
 "
 

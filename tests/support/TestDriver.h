@@ -2,10 +2,12 @@
 // dispatcher, node lookup by name, a temporary writable folder and an empty store in memory.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/base/Geometry.h"
 #include "engine/core/KeyCode.h"
+#include "engine/scene/Image.h"
 
 namespace engine {
 class Node;
@@ -52,6 +54,11 @@ public:
     static engine::Vec2 centreOf(const engine::Node* node);
     // Taps the centre of the front-most visible node of that name; false when there is none.
     bool tapNode(const std::string& name);
+
+    // The running scene drawn off-screen at the frame's pixel size (rows from the top).
+    std::optional<engine::Image> capture() const;
+    // Saves that picture as PNG (or JPEG for ".jpg"); false on failure.
+    bool screenshot(const std::string& path) const;
 
     const std::string& dataDir() const { return _dataDir; }
 

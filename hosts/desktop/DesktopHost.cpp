@@ -8,12 +8,14 @@
 
 #include "engine/audio/AudioService.h"
 #include "engine/backend/sdl/MixerAudioBackend.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 
 #ifndef MM_DEFAULT_ASSET_DIR
@@ -35,6 +37,7 @@ int DesktopHost::run(engine::Application& app) {
         std::fprintf(stderr, "merge-meadow: the asset folder %s does not exist\n", assets.c_str());
         return 2;
     }
+    engine::sdl::installBackend();
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setSearchPaths({assets});
     if (!_options.dataDir.empty()) files.setWritablePath(_options.dataDir);
@@ -64,10 +67,14 @@ int DesktopHost::run(engine::Application& app) {
 
 int DesktopHost::runHeadless() {
     engine::Director* director = engine::Director::getInstance();
+    const engine::Size frame = director->getView()->getFrameSize();
+    auto renderer = engine::Renderer::createOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    director->setRenderer(renderer.get());
     const long frames = _options.frames.value_or(600);
     for (long i = 0; i < frames; ++i) {
         if (director->isAnimating()) director->mainLoop(kHeadlessStep);
     }
+    director->setRenderer(nullptr);
     return 0;
 }
 
@@ -81,6 +88,7 @@ int DesktopHost::runWindow() {
         std::fprintf(stderr, "merge-meadow: cannot open a window (try --headless)\n");
         return 1;
     }
+    director->setRenderer(window->getRenderer());
     engine::Application* app = engine::Application::getInstance();
     double last = engine::sdl::SdlWindow::seconds();
     long frames = 0;
@@ -104,6 +112,7 @@ int DesktopHost::runWindow() {
         const double spent = engine::sdl::SdlWindow::seconds() - now;
         engine::sdl::SdlWindow::sleepSeconds(director->getAnimationInterval() - spent);
     }
+    director->setRenderer(nullptr);
     return 0;
 }
 

@@ -47,6 +47,12 @@ int DesktopHost::run(engine::Application& app) {
     if (!_options.headless) audio.setBackend(engine::sdl::MixerAudioBackend::openOrSilent());
 
     engine::Director* director = engine::Director::getInstance();
+    if (_options.clock) {
+        const ClockSetting& c = *_options.clock;
+        engine::Clock& clock = director->getClock();
+        clock.setUtcOffset(c.utcOffsetSeconds);
+        clock.setTime(clock.fromLocalTime(c.year, c.month, c.day, c.hour, c.minute, c.second));
+    }
     if (_options.frameGiven || _options.headless) {
         director->setView(engine::View::createWithRect(
             "My Game", engine::Rect(0, 0, static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight))));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/audio/AudioService.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -37,6 +38,8 @@ TestDriver::TestDriver(engine::Size frame, engine::Size design) {
     engine::KeyValueStore::getInstance().openInMemory();
     // No Java side unless a test puts stand-ins in place.
     engine::JavaBridge::getInstance().setJavaSide(nullptr);
+    // Silent, with a fresh record of what the game asks to play.
+    engine::AudioService::getInstance().useRecordingBackend();
     static const bool backend = engine::sdl::installBackend();
     (void)backend;
 

@@ -1,5 +1,6 @@
 // Drives the engine headless for tests: frames of exactly 1/60 s, input through the real
-// dispatcher, node lookup by name, a temporary writable folder and an empty store in memory.
+// dispatcher, node lookup by name, a temporary writable folder, an empty store in memory, and
+// silent sound that records what was asked.
 #pragma once
 
 #include <optional>

@@ -168,4 +168,23 @@ TEST(DirectorTest, ManualClockRunsWithGameTime) {
     EXPECT_EQ(clock.localTime().minute, 16);
 }
 
+TEST(DirectorTest, FrameStepsMayAddAndRemoveStepsWhileTheyRun) {
+    TestDriver driver;
+    driver.runScene(Scene::create());
+    Director* director = Director::getInstance();
+    std::vector<std::string> ran;
+    int a = 0, b = 0, c = 0, d = 0;
+    // a removes itself and b in its first run and adds d; c must still run in that same frame.
+    director->addFrameStep(&a, [&](double) {
+        ran.push_back("a");
+        director->removeFrameStep(&a);
+        director->removeFrameStep(&b);
+        director->addFrameStep(&d, [&](double) { ran.push_back("d"); });
+    });
+    director->addFrameStep(&b, [&](double) { ran.push_back("b"); });
+    director->addFrameStep(&c, [&](double) { ran.push_back("c"); });
+    driver.runFrames(2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "c", "c", "d"}));
+}
+
 }  // namespace

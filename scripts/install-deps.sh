@@ -21,6 +21,7 @@ libbenchmark-dev
 fontconfig
 libfontconfig-dev
 fonts-dejavu-core
+python3
 "
 
 missing=""

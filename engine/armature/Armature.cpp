@@ -7,16 +7,27 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 
 namespace {
 
+// A picture that cannot be found is an empty sprite (its name was logged once), so that display
+// indices still match the file.
 Node* createDisplayNode(const DisplayData& display) {
-    Node* node = Node::create();
+    Node* node = nullptr;
+    if (display.kind == DisplayData::Kind::Text) {
+        Label* label = Label::createWithSystemFont(display.text, display.font, display.fontSize);
+        label->setTextColor(Color4B(display.textColor, 255));
+        node = label;
+    } else {
+        node = Sprite::createWithSpriteFrameName(display.image);
+        if (!node)
+            node = Sprite::create();
+    }
     node->setAnchorPoint(display.anchor);
-    node->setCascadeOpacityEnabled(true);
-    node->setCascadeColorEnabled(true);
     return node;
 }
 

@@ -12,7 +12,9 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "tests/support/TestDriver.h"
 
 using namespace engine;
@@ -360,6 +362,58 @@ TEST_F(ArmatureTest, UnloadingForgetsTheArmaturesButNotThoseMade) {
               (std::vector<Event>{{18, MovementEventType::COMPLETE, "pop"}}));
     EXPECT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(kProbeFile));
     EXPECT_NE(Armature::create("probe"), nullptr);
+}
+
+TEST_F(ArmatureTest, BoundingBoxWithoutOneInTheFileComesFromTheDisplays) {
+    ASSERT_TRUE(
+        ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/example_xinpai2.ExportJson"));
+    Armature* tile = Armature::create("xinpai2");
+    ASSERT_NE(tile, nullptr);
+    // The 20 x 16 tile picture centred on the origin; the number label and the shrunken first
+    // frames of "bian" lie inside it.
+    EXPECT_EQ(tile->getArmatureBounds(), Rect(-10, -8, 20, 16));
+    EXPECT_EQ(tile->getContentSize(), Size(20, 16));
+    EXPECT_EQ(tile->getBoundingBox(), Rect(-10, -8, 20, 16));
+    tile->getAnimation()->play("8jingzhi");
+    auto* picture = dynamic_cast<Sprite*>(tile->getDisplayNode(0, 0));
+    auto* number = dynamic_cast<Label*>(tile->getDisplayNode(1, 0));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(picture->getContentSize(), Size(20, 16));
+    EXPECT_EQ(number->getString(), "8");
+    EXPECT_EQ(tile->getAnimation()->getMovementCount(), 12);
+    tile->getAnimation()->playWithIndex(4);
+    EXPECT_EQ(tile->getAnimation()->getCurrentMovementID(), "2dongzuo");
+    EXPECT_TRUE(logLines.empty()) << logLines[0];
+}
+
+// One design unit per pixel, to look at what the armature draws.
+TEST(ArmatureDrawingTest, TheShownDisplayIsDrawnWhereItsTrackStands) {
+    TestDriver driver(Size(200, 200), Size(200, 200));
+    ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(kProbeFile));
+    Scene* scene = Scene::create();
+    driver.runScene(scene);
+    Node* dialog = Node::create();
+    dialog->setCascadeOpacityEnabled(true);
+    scene->addChild(dialog);
+    Armature* armature = Armature::create("probe");
+    armature->setPosition(100, 100);
+    dialog->addChild(armature);
+    armature->getAnimation()->play("flip");
+    auto pixel = [&](int x, int y) {
+        std::optional<Image> image = driver.capture();
+        return image ? image->pixelAt(x, image->height - 1 - y) : Color4B();
+    };
+    // Frame 0: the red 10 x 10 picture centred on the armature.
+    EXPECT_EQ(pixel(100, 100), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(pixel(112, 102), Color4B(0, 0, 0, 255));
+    // Frame 3: the blue 30 x 6 picture with its lower left corner there.
+    driver.runFrames(3);
+    EXPECT_EQ(pixel(112, 102), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(pixel(97, 97), Color4B(0, 0, 0, 255));
+    // A fading dialog fades its armature.
+    dialog->setOpacity(0);
+    EXPECT_EQ(pixel(112, 102), Color4B(0, 0, 0, 255));
 }
 
 }  // namespace

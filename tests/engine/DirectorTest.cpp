@@ -47,8 +47,9 @@ struct StageProbe : Scene {
 };
 
 TEST(DirectorTest, FadeEntersTheNewSceneAtOnceAndLetsTheOldGoWhenItEnds) {
-    TestDriver driver;
+    // Declared first: the driver's end takes the scenes off the stage, and they still write here.
     std::vector<std::string> log;
+    TestDriver driver;
     driver.runScene(StageProbe::create("title", &log));
     log.clear();
     const unsigned long f = driver.frame();
@@ -65,8 +66,9 @@ TEST(DirectorTest, FadeEntersTheNewSceneAtOnceAndLetsTheOldGoWhenItEnds) {
 }
 
 TEST(DirectorTest, PlainReplaceSwitchesWithinTheFrame) {
-    TestDriver driver;
+    // Declared first: the driver's end takes the scenes off the stage, and they still write here.
     std::vector<std::string> log;
+    TestDriver driver;
     driver.runScene(StageProbe::create("a", &log));
     log.clear();
     auto* b = StageProbe::create("b", &log);

@@ -119,6 +119,7 @@ TEST_F(ParticleSystemTest, FixedDurationWithAutoRemoveLeavesItsParentAfterItsPar
     // Endless emitters and those without auto-remove stay.
     ParticleSystem* endless = makeBurst(ParticleSystem::kDurationInfinity);
     endless->setAutoRemoveOnFinish(true);
+    RefPtr<ParticleSystem> keepEndless(endless);
     ParticleSystem* stays = makeBurst(0.2f);
     board->addChild(endless);
     board->addChild(stays);
@@ -130,9 +131,11 @@ TEST_F(ParticleSystemTest, FixedDurationWithAutoRemoveLeavesItsParentAfterItsPar
     stays->resetSystem();
     driver.runFrames(5);
     EXPECT_GT(stays->getParticleCount(), 0);
+    // Stopped, an endless emitter with auto-remove leaves too once its particles are gone.
     endless->stopSystem();
     driver.runFrames(20);
     EXPECT_EQ(endless->getParticleCount(), 0);
+    EXPECT_EQ(endless->getParent(), nullptr);
 }
 
 TEST_F(ParticleSystemTest, GravityAndRadiusModesMoveParticlesByTheirSettings) {

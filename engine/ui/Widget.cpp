@@ -272,8 +272,8 @@ void Widget::removeAllChildrenWithCleanup(bool cleanup) {
 
 Sprite* Widget::loadPicture(const std::string& name, TextureResType type) {
     if (name.empty()) return nullptr;
-    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
-    const bool asFrame = frames->hasSpriteFrame(name) &&
+    // Most names are plain files; only a name some sheet has needs the file looked for.
+    const bool asFrame = SpriteFrameCache::getInstance()->hasSpriteFrame(name) &&
                          (type == TextureResType::PLIST || !FileUtils::getInstance().isFileExist(name));
     return asFrame ? Sprite::createWithSpriteFrameName(name) : Sprite::create(name);
 }

@@ -19,7 +19,9 @@ libgtest-dev
 libgmock-dev
 libbenchmark-dev
 fontconfig
+libfontconfig-dev
 fonts-dejavu-core
+python3
 "
 
 missing=""

@@ -8,19 +8,20 @@
 namespace engine {
 
 double Clock::now() const {
-    if (_manual) return _manualTime;
+    if (_manual) return _manualBase + _manualElapsed;
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
 void Clock::setTime(double epochSeconds) {
     _manual = true;
-    _manualTime = epochSeconds;
+    _manualBase = epochSeconds;
+    _manualElapsed = 0;
 }
 
 void Clock::advance(double seconds) {
     if (!_manual) setTime(now());
-    _manualTime += seconds;
+    _manualElapsed += seconds;
 }
 
 void Clock::useSystemTime() { _manual = false; }

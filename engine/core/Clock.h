@@ -38,7 +38,10 @@ public:
 
 private:
     bool _manual = false;
-    double _manualTime = 0;
+    // Kept apart: frame steps added one by one to a time near 2e9 lose a little each time, and
+    // after ten seconds of frames the calendar would still show the second before.
+    double _manualBase = 0;
+    double _manualElapsed = 0;
     std::optional<int> _utcOffset;
 };
 

@@ -1,7 +1,6 @@
 // The director and the frame order.
 #include "engine/core/Director.h"
 
-#include <algorithm>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -96,13 +95,32 @@ void Director::finishTransition() {
 
 void Director::addFrameStep(const void* owner, std::function<void(double)> step) {
     removeFrameStep(owner);
-    _frameSteps.push_back({owner, std::move(step)});
+    _frameSteps.push_back({owner, std::move(step), false});
 }
 
 void Director::removeFrameStep(const void* owner) {
-    _frameSteps.erase(std::remove_if(_frameSteps.begin(), _frameSteps.end(),
-                                     [owner](const FrameStep& s) { return s.owner == owner; }),
-                      _frameSteps.end());
+    for (auto it = _frameSteps.begin(); it != _frameSteps.end();) {
+        if (it->owner != owner || it->removed) {
+            ++it;
+        } else if (_steppingFrames) {
+            // Swept after this frame's steps: the step being run must not be destroyed under it.
+            it->removed = true;
+            ++it;
+        } else {
+            it = _frameSteps.erase(it);
+        }
+    }
+}
+
+void Director::runFrameSteps(double dt) {
+    _steppingFrames = true;
+    const size_t count = _frameSteps.size();
+    auto it = _frameSteps.begin();
+    for (size_t i = 0; i < count; ++i, ++it) {
+        if (!it->removed) it->step(dt);
+    }
+    _steppingFrames = false;
+    _frameSteps.remove_if([](const FrameStep& s) { return s.removed; });
 }
 
 void Director::mainLoop(double dt) {
@@ -119,7 +137,7 @@ void Director::mainLoop(double dt) {
     if (!_paused) {
         _scheduler->update(step);
         _actionManager->update(step);
-        for (size_t i = 0; i < _frameSteps.size(); ++i) _frameSteps[i].step(step);
+        runFrameSteps(step);
     }
     if (_nextScene) setNextScene();
     drawScene();

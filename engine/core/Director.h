@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -66,7 +67,9 @@ public:
     void setRenderer(Renderer* renderer) { _renderer = renderer; }
     Renderer* getRenderer() const { return _renderer; }
 
-    // Work stepped after the actions of every frame (skeletal animations), by owner.
+    // Work stepped after the actions of every frame (skeletal animations), by owner, in the order
+    // added. A step may add or remove steps (its own included) while it runs: an added step first
+    // runs in the next frame, a removed one never runs again.
     void addFrameStep(const void* owner, std::function<void(double)> step);
     void removeFrameStep(const void* owner);
 
@@ -83,6 +86,7 @@ private:
     Director();
     void setNextScene();
     void finishTransition();
+    void runFrameSteps(double dt);
 
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<ActionManager> _actionManager;
@@ -96,8 +100,11 @@ private:
     struct FrameStep {
         const void* owner;
         std::function<void(double)> step;
+        bool removed;
     };
-    std::vector<FrameStep> _frameSteps;
+    // A list, so that adding a step never moves the one that is running.
+    std::list<FrameStep> _frameSteps;
+    bool _steppingFrames = false;
     double _animationInterval = 1.0 / 60;
     unsigned long _totalFrames = 0;
     bool _paused = false;

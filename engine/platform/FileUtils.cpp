@@ -1,7 +1,9 @@
 // Content lookup and the writable folder.
 #include "engine/platform/FileUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -68,13 +70,22 @@ bool FileUtils::isSafeContentName(const std::string& name) {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
-    if (!isSafeContentName(name)) {
-        if (!name.empty()) logOnce("unsafe:" + name, "FileUtils: refused content name \"" + name + "\"");
-        return "";
+    if (isSafeContentName(name)) {
+        for (const auto& root : _searchPaths) {
+            std::string candidate = root + name;
+            if (isRegularFile(candidate)) return candidate;
+        }
     }
+    // A full path this lookup gave before (the game resolves a name, then reads it) is accepted
+    // again when it lies inside a search folder and does not climb out of it.
     for (const auto& root : _searchPaths) {
-        std::string candidate = root + name;
-        if (isRegularFile(candidate)) return candidate;
+        if (name.size() > root.size() && name.compare(0, root.size(), root) == 0 &&
+            isSafeContentName(name.substr(root.size()))) {
+            return isRegularFile(name) ? name : "";
+        }
+    }
+    if (!isSafeContentName(name) && !name.empty()) {
+        logOnce("unsafe:" + name, "FileUtils: refused content name \"" + name + "\"");
     }
     return "";
 }
@@ -117,7 +128,9 @@ std::string FileUtils::getWritablePath() const {
             path = "./merge-meadow-data/";
         }
     }
-    if (!makeDirectories(path)) log("FileUtils: cannot create the writable folder %s", path.c_str());
+    if (!makeDirectories(path)) {
+        logOnce("writable:" + path, "FileUtils: cannot create the writable folder " + path);
+    }
     return path;
 }
 
@@ -127,23 +140,37 @@ bool FileUtils::writeToWritablePath(const std::string& fileName, const std::vect
         return false;
     }
     const std::string target = getWritablePath() + fileName;
-    const std::string temp = target + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            log("FileUtils: cannot write %s", temp.c_str());
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        if (!out) {
-            log("FileUtils: cannot write %s", temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        log("FileUtils: cannot replace %s", target.c_str());
-        std::remove(temp.c_str());
+    const std::string folder = directoryOf(target);
+    if (!makeDirectories(folder)) {
+        log("FileUtils: cannot create the folder %s", folder.c_str());
         return false;
+    }
+    // A temporary file of its own (another process may write the same name), flushed to disk
+    // before it replaces the old file, so a crash leaves the old file or the new one.
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        log("FileUtils: cannot write %s", target.c_str());
+        return false;
+    }
+    size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    const bool ok = written == data.size() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+        log("FileUtils: cannot write %s", target.c_str());
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

@@ -18,7 +18,8 @@ public:
     const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
 
     // The full path of a content name, or empty when no search path has it. Names that are
-    // absolute or climb out of the asset root ("../") are refused.
+    // absolute or climb out of the asset root ("../") are refused, except a path this lookup
+    // gave (a search folder followed by a name that stays inside it), which is its own full path.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     // The whole file; nothing when it is missing or refused.
@@ -31,7 +32,8 @@ public:
     // The folder the game may write to (created on first use), ending with '/'.
     void setWritablePath(const std::string& path);
     std::string getWritablePath() const;
-    // Writes a file under the writable folder atomically (a temporary file renamed into place).
+    // Writes a file under the writable folder (making its folders) atomically: a crash leaves the
+    // old file or the new one, never a part.
     bool writeToWritablePath(const std::string& fileName, const std::vector<uint8_t>& data) const;
 
 private:

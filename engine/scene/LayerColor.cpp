@@ -2,6 +2,7 @@
 #include "engine/scene/LayerColor.h"
 
 #include "engine/core/Director.h"
+#include "engine/scene/Renderer.h"
 
 namespace engine {
 
@@ -34,6 +35,9 @@ void LayerColor::changeWidth(float width) { setContentSize(Size(width, _contentS
 void LayerColor::changeHeight(float height) { setContentSize(Size(_contentSize.width, height)); }
 void LayerColor::changeWidthAndHeight(float width, float height) { setContentSize(Size(width, height)); }
 
-void LayerColor::draw(Renderer*, const AffineTransform&) {}
+void LayerColor::draw(Renderer* renderer, const AffineTransform& transform) {
+    if (_visitOpacity == 0) return;
+    renderer->drawSolidRect(Rect(Vec2::ZERO, _contentSize), Color4B(_visitColor, _visitOpacity), transform);
+}
 
 }  // namespace engine

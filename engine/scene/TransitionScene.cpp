@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/scene/Renderer.h"
 
 namespace engine {
 
@@ -79,6 +81,10 @@ void TransitionFade::visit(Renderer* renderer, const AffineTransform& parentTran
                            const Color3B& parentColor) {
     Scene* shown = getProgress() < 0.5f ? _outScene : _inScene;
     if (shown) shown->visit(renderer, parentTransform, parentOpacity, parentColor);
+    const uint8_t cover = getCoverOpacity();
+    if (cover == 0) return;
+    renderer->drawSolidRect(Rect(Vec2::ZERO, Director::getInstance()->getWinSize()), Color4B(_fadeColor, cover),
+                            parentTransform);
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/base/Color.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -43,13 +45,26 @@ public:
     const Color3B& getTitleColor() const { return _titleColor; }
 
     void setContentSize(const Size& size) override;
+    void draw(Renderer* renderer, const AffineTransform& transform) override;
 
 protected:
     Button() = default;
     Widget* createCloneInstance() const override;
     void copySpecialProperties(const Widget* model) override;
+    void onSizeChanged() override;
+    void onPressStateChangedToNormal() override;
+    void onPressStateChangedToPressed() override;
+    void onPressStateChangedToDisabled() override;
 
 private:
+    // Places the pictures and the title for the size and the look (pressed ones zoomed).
+    void layoutFaces();
+    void updateTitle();
+
+    RefPtr<Sprite> _normalFace;
+    RefPtr<Sprite> _pressedFace;
+    RefPtr<Sprite> _disabledFace;
+    RefPtr<Label> _title;
     std::string _normalFile;
     std::string _pressedFile;
     std::string _disabledFile;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -35,13 +36,23 @@ public:
     // Called after the touch event ENDED of the tap that toggled the box.
     void addEventListener(Callback callback) { _callback = std::move(callback); }
 
+    // The box takes its background's size until a size is set.
+    void setContentSize(const Size& size) override;
+    void draw(Renderer* renderer, const AffineTransform& transform) override;
+
 protected:
     CheckBox() = default;
     Widget* createCloneInstance() const override;
     void copySpecialProperties(const Widget* model) override;
+    void onSizeChanged() override;
     void releaseUpEvent() override;
 
 private:
+    RefPtr<Sprite> _background;
+    RefPtr<Sprite> _backgroundSelected;
+    RefPtr<Sprite> _cross;
+    RefPtr<Sprite> _backgroundDisabled;
+    RefPtr<Sprite> _crossDisabled;
     std::string _backgroundFile;
     std::string _backgroundSelectedFile;
     std::string _crossFile;
@@ -50,6 +61,7 @@ private:
     TextureResType _textureType = TextureResType::LOCAL;
     Callback _callback;
     bool _selected = false;
+    bool _adaptToPicture = true;
 };
 
 }  // namespace engine::ui

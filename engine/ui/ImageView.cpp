@@ -31,6 +31,20 @@ void ImageView::copySpecialProperties(const Widget* model) {
 void ImageView::loadTexture(const std::string& name, TextureResType type) {
     _textureFile = name;
     _textureType = type;
+    _face = loadPicture(name, type);
+    if (_face && _adaptToPicture) {
+        Widget::setContentSize(_face->getContentSize());
+    } else {
+        onSizeChanged();
+    }
+}
+
+void ImageView::onSizeChanged() {
+    if (_face) fitFace(_face.get(), Rect(Vec2::ZERO, _contentSize));
+}
+
+void ImageView::draw(Renderer* renderer, const AffineTransform& transform) {
+    if (_face) drawFace(_face.get(), renderer, transform);
 }
 
 void ImageView::setContentSize(const Size& size) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -22,12 +23,16 @@ public:
     void setContentSize(const Size& size) override;
     bool isAdaptingToPicture() const { return _adaptToPicture; }
 
+    void draw(Renderer* renderer, const AffineTransform& transform) override;
+
 protected:
     ImageView() = default;
     Widget* createCloneInstance() const override;
     void copySpecialProperties(const Widget* model) override;
+    void onSizeChanged() override;
 
 private:
+    RefPtr<Sprite> _face;
     std::string _textureFile;
     TextureResType _textureType = TextureResType::LOCAL;
     bool _adaptToPicture = true;

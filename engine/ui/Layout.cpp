@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/scene/Renderer.h"
+
 namespace engine::ui {
 
 Layout::Layout() { _anchorPoint = Vec2::ANCHOR_BOTTOM_LEFT; }
@@ -48,6 +50,8 @@ void Layout::addChild(Node* child, int localZOrder, const std::string& name) {
 void Layout::setBackGroundImage(const std::string& name, TextureResType type) {
     _backGroundImageFile = name;
     _backGroundImageType = type;
+    _backGroundImage = loadPicture(name, type);
+    if (_backGroundImage) fitFace(_backGroundImage.get(), Rect(Vec2::ZERO, _contentSize));
 }
 
 void Layout::setLayoutType(Type type) {
@@ -55,7 +59,33 @@ void Layout::setLayoutType(Type type) {
     requestDoLayout();
 }
 
-void Layout::onSizeChanged() { requestDoLayout(); }
+void Layout::onSizeChanged() {
+    if (_backGroundImage) fitFace(_backGroundImage.get(), Rect(Vec2::ZERO, _contentSize));
+    requestDoLayout();
+}
+
+void Layout::visit(Renderer* renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
+                   const Color3B& parentColor) {
+    if (!_clippingEnabled || !_visible) {
+        Widget::visit(renderer, parentTransform, parentOpacity, parentColor);
+        return;
+    }
+    renderer->pushClipRect(Rect(Vec2::ZERO, _contentSize), getNodeToParentTransform().then(parentTransform));
+    Widget::visit(renderer, parentTransform, parentOpacity, parentColor);
+    renderer->popClipRect();
+}
+
+void Layout::draw(Renderer* renderer, const AffineTransform& transform) {
+    if (_backGroundImage) drawFace(_backGroundImage.get(), renderer, transform);
+    if (_backGroundColorType == BackGroundColorType::SOLID) {
+        const Color3B& tint = getVisitColor();
+        const Color4B color(static_cast<uint8_t>(_backGroundColor.r * tint.r / 255),
+                            static_cast<uint8_t>(_backGroundColor.g * tint.g / 255),
+                            static_cast<uint8_t>(_backGroundColor.b * tint.b / 255),
+                            static_cast<uint8_t>(_backGroundColorOpacity * getVisitOpacity() / 255));
+        if (color.a > 0) renderer->drawSolidRect(Rect(Vec2::ZERO, _contentSize), color, transform);
+    }
+}
 
 void Layout::requestDoLayout() {
     if (_layoutType != Type::RELATIVE) return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Color.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -43,6 +44,10 @@ public:
     // child's parameter or size changes and when the panel's size changes.
     void requestDoLayout();
 
+    void visit(Renderer* renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
+               const Color3B& parentColor) override;
+    void draw(Renderer* renderer, const AffineTransform& transform) override;
+
 protected:
     Layout();
     Widget* createCloneInstance() const override;
@@ -52,6 +57,7 @@ protected:
 private:
     void placeChild(Widget* child) const;
 
+    RefPtr<Sprite> _backGroundImage;
     std::string _backGroundImageFile;
     TextureResType _backGroundImageType = TextureResType::LOCAL;
     Color3B _backGroundColor = Color3B::WHITE;

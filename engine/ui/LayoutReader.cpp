@@ -13,6 +13,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
@@ -52,7 +53,10 @@ std::string shortDump(const json& value) {
     return text;
 }
 
-bool pictureExists(const std::string& name) { return FileUtils::getInstance().isFileExist(name); }
+// A frame of a loaded sprite sheet, or a picture file.
+bool pictureExists(const std::string& name) {
+    return SpriteFrameCache::getInstance()->hasSpriteFrame(name) || FileUtils::getInstance().isFileExist(name);
+}
 
 // One reading of one file: where problems go.
 class Build {
@@ -563,6 +567,22 @@ Widget* LayoutReader::widgetFromJsonText(const std::string& text, const std::str
         return nullptr;
     }
     Fields top(document, "$", build);
+    if (const json* sheets = top.value("spriteSheets")) {
+        if (!sheets->is_array()) {
+            top.wrong("spriteSheets", *sheets, "a list of sprite sheet names");
+        } else {
+            for (size_t i = 0; i < sheets->size(); ++i) {
+                const json& sheet = (*sheets)[i];
+                const std::string path = "$.spriteSheets[" + std::to_string(i) + "]";
+                if (!sheet.is_string()) {
+                    build.error(path, "expected a sprite sheet name, got " + shortDump(sheet));
+                } else if (!FileUtils::isSafeContentName(sheet.get<std::string>()) ||
+                           !SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet.get<std::string>())) {
+                    build.error(path, "sprite sheet \"" + sheet.get<std::string>() + "\" cannot be loaded");
+                }
+            }
+        }
+    }
     const json* root = top.value("root");
     if (!root) build.error("$.root", "missing");
     top.warnUnknownKeys();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -25,14 +26,23 @@ public:
     // The part of the bar that is shown, in the bar's own space.
     Rect getFilledRect() const;
 
+    // The bar takes its picture's size until a size is set; then the picture is stretched.
     void setContentSize(const Size& size) override;
+    void draw(Renderer* renderer, const AffineTransform& transform) override;
 
 protected:
     LoadingBar() = default;
     Widget* createCloneInstance() const override;
     void copySpecialProperties(const Widget* model) override;
+    void onSizeChanged() override;
 
 private:
+    // Cuts the picture down to the filled part and places it.
+    void updateFace();
+
+    RefPtr<Sprite> _face;
+    Rect _fullRect;  // the whole picture in its texture
+    bool _fullRotated = false;
     std::string _textureFile;
     TextureResType _textureType = TextureResType::LOCAL;
     float _percent = 0;

@@ -23,6 +23,14 @@ Text* Text::create(const std::string& string, const std::string& fontName, float
     return text;
 }
 
+bool Text::init() {
+    if (!Widget::init()) return false;
+    _label = Label::createWithSystemFont("", _fontName, _fontSize);
+    if (!_label) return false;
+    _label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    return true;
+}
+
 Widget* Text::createCloneInstance() const { return Text::create(); }
 
 void Text::copySpecialProperties(const Widget* model) {
@@ -41,19 +49,63 @@ void Text::copySpecialProperties(const Widget* model) {
     setString(text->_text);
 }
 
-void Text::setString(const std::string& text) { _text = text; }
-void Text::setFontName(const std::string& name) { _fontName = name; }
-void Text::setFontSize(float size) { _fontSize = size; }
-void Text::setTextAreaSize(const Size& size) { _areaSize = size; }
-void Text::setTextHorizontalAlignment(HAlignment alignment) { _hAlignment = alignment; }
-void Text::setTextVerticalAlignment(VAlignment alignment) { _vAlignment = alignment; }
+void Text::setString(const std::string& text) {
+    if (text == _text) return;
+    _text = text;
+    updateLabel();
+}
+
+void Text::setFontName(const std::string& name) {
+    _fontName = name;
+    updateLabel();
+}
+
+void Text::setFontSize(float size) {
+    _fontSize = size;
+    updateLabel();
+}
+
+void Text::setTextAreaSize(const Size& size) {
+    _areaSize = size;
+    updateLabel();
+}
+
+void Text::setTextHorizontalAlignment(HAlignment alignment) {
+    _hAlignment = alignment;
+    updateLabel();
+}
+
+void Text::setTextVerticalAlignment(VAlignment alignment) {
+    _vAlignment = alignment;
+    updateLabel();
+}
 
 void Text::enableShadow(const Color3B& color, const Vec2& offset) {
     _shadowEnabled = true;
     _shadowColor = color;
     _shadowOffset = offset;
+    updateLabel();
 }
 
-void Text::disableShadow() { _shadowEnabled = false; }
+void Text::disableShadow() {
+    _shadowEnabled = false;
+    updateLabel();
+}
+
+void Text::updateLabel() {
+    _label->setSystemFontName(_fontName);
+    _label->setSystemFontSize(_fontSize);
+    _label->setDimensions(_areaSize.width, _areaSize.height);
+    _label->setAlignment(_hAlignment, _vAlignment);
+    if (_shadowEnabled) {
+        _label->enableShadow(Color4B(_shadowColor, 255), Size(_shadowOffset.x, _shadowOffset.y));
+    } else if (_label->isShadowEnabled()) {
+        _label->disableEffect();
+    }
+    _label->setString(_text);
+    Widget::setContentSize(_label->getContentSize());
+}
+
+void Text::draw(Renderer* renderer, const AffineTransform& transform) { drawFace(_label.get(), renderer, transform); }
 
 }  // namespace engine::ui

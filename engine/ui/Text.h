@@ -5,14 +5,16 @@
 #include <string>
 
 #include "engine/base/Color.h"
+#include "engine/scene/FontRasterizer.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
 
 class Text : public Widget {
 public:
-    enum class HAlignment { LEFT, CENTER, RIGHT };
-    enum class VAlignment { TOP, CENTER, BOTTOM };
+    using HAlignment = TextHAlignment;
+    using VAlignment = TextVAlignment;
 
     static Text* create();
     static Text* create(const std::string& text, const std::string& fontName, float fontSize);
@@ -27,7 +29,7 @@ public:
     void setTextColor(const Color3B& color) { setColor(color); }
     const Color3B& getTextColor() const { return getColor(); }
     // A zero area puts the text on one line and sizes the widget to it; otherwise the text wraps
-    // inside the area, which is the widget's size.
+    // at the area's width and the area is the widget's size (a zero height follows the text).
     void setTextAreaSize(const Size& size);
     const Size& getTextAreaSize() const { return _areaSize; }
     void setTextHorizontalAlignment(HAlignment alignment);
@@ -41,12 +43,19 @@ public:
     const Vec2& getShadowOffset() const { return _shadowOffset; }
     const Color3B& getShadowColor() const { return _shadowColor; }
 
+    void draw(Renderer* renderer, const AffineTransform& transform) override;
+
 protected:
     Text() = default;
+    bool init() override;
     Widget* createCloneInstance() const override;
     void copySpecialProperties(const Widget* model) override;
 
 private:
+    // Gives the label the text's settings and the widget the label's size.
+    void updateLabel();
+
+    RefPtr<Label> _label;
     std::string _text;
     std::string _fontName = "Arial";
     float _fontSize = 20;

@@ -35,9 +35,22 @@ void TextAtlas::setProperty(const std::string& text, const std::string& charMapF
     _itemWidth = itemWidth;
     _itemHeight = itemHeight;
     _startChar = startCharMap.empty() ? '0' : startCharMap[0];
-    setString(text);
+    _text = text;
+    _label = LabelAtlas::create(text, charMapFile, itemWidth, itemHeight, static_cast<unsigned char>(_startChar));
+    if (_label) _label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    Widget::setContentSize(_label ? _label->getContentSize() : Size::ZERO);
 }
 
-void TextAtlas::setString(const std::string& text) { _text = text; }
+void TextAtlas::setString(const std::string& text) {
+    if (text == _text) return;
+    _text = text;
+    if (!_label) return;
+    _label->setString(text);
+    Widget::setContentSize(_label->getContentSize());
+}
+
+void TextAtlas::draw(Renderer* renderer, const AffineTransform& transform) {
+    if (_label) drawFace(_label.get(), renderer, transform);
+}
 
 }  // namespace engine::ui

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/scene/LabelAtlas.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -14,6 +15,7 @@ public:
     static TextAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                              const std::string& startCharMap);
 
+    // A missing char map is logged once and leaves the label without glyphs.
     void setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                      const std::string& startCharMap);
     void setString(const std::string& text);
@@ -23,12 +25,15 @@ public:
     int getItemHeight() const { return _itemHeight; }
     char getStartChar() const { return _startChar; }
 
+    void draw(Renderer* renderer, const AffineTransform& transform) override;
+
 protected:
     TextAtlas() = default;
     Widget* createCloneInstance() const override;
     void copySpecialProperties(const Widget* model) override;
 
 private:
+    RefPtr<LabelAtlas> _label;
     std::string _text;
     std::string _charMapFile;
     int _itemWidth = 0;

@@ -7,6 +7,9 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
 
@@ -263,6 +266,30 @@ void Widget::removeAllChildrenWithCleanup(bool cleanup) {
     for (Node* child : children) {
         if (child->getParent() == this && !isProtectedChild(child)) removeChild(child, cleanup);
     }
+}
+
+// ---- looks ----
+
+Sprite* Widget::loadPicture(const std::string& name, TextureResType type) {
+    if (name.empty()) return nullptr;
+    // Most names are plain files; only a name some sheet has needs the file looked for.
+    const bool asFrame = SpriteFrameCache::getInstance()->hasSpriteFrame(name) &&
+                         (type == TextureResType::PLIST || !FileUtils::getInstance().isFileExist(name));
+    return asFrame ? Sprite::createWithSpriteFrameName(name) : Sprite::create(name);
+}
+
+void Widget::drawFace(Node* face, Renderer* renderer, const AffineTransform& transform, const Color3B& tint) const {
+    const Color3B& c = getVisitColor();
+    const Color3B color(static_cast<uint8_t>(c.r * tint.r / 255), static_cast<uint8_t>(c.g * tint.g / 255),
+                        static_cast<uint8_t>(c.b * tint.b / 255));
+    face->visit(renderer, transform, getVisitOpacity(), color);
+}
+
+void Widget::fitFace(Node* face, const Rect& box) {
+    const Size size = face->getContentSize();
+    face->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    face->setPosition(Vec2(box.getMidX(), box.getMidY()));
+    face->setScale(size.width > 0 ? box.size.width / size.width : 1, size.height > 0 ? box.size.height / size.height : 1);
 }
 
 // ---- clones ----

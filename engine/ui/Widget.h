@@ -13,6 +13,7 @@
 
 namespace engine {
 class EventListenerTouchOneByOne;
+class Sprite;
 class Touch;
 }  // namespace engine
 
@@ -102,7 +103,21 @@ public:
     const std::shared_ptr<const CustomWidgetOrigin>& getCustomOrigin() const { return _customOrigin; }
 
 protected:
+    enum class Look { Normal, Pressed, Disabled };
+
     Widget();
+
+    // The look shown now; kinds with pictures draw by it.
+    Look getLook() const { return _look; }
+    // A picture: PLIST looks for a sprite frame of that name first, LOCAL for the file first, each
+    // falling back to the other. Null, logged once, when there is neither.
+    static Sprite* loadPicture(const std::string& name, TextureResType type);
+    // Looks are nodes the widget owns and draws itself, outside its children: in the widget's
+    // colour and opacity, tinted by `tint`.
+    void drawFace(Node* face, Renderer* renderer, const AffineTransform& transform,
+                  const Color3B& tint = Color3B::WHITE) const;
+    // Stretches a look over a box of the widget's space.
+    static void fitFace(Node* face, const Rect& box);
 
     virtual Widget* createCloneInstance() const;
     // Copies what the kind adds to the base widget.
@@ -135,7 +150,6 @@ protected:
     bool _touchStolen = false;
 
 private:
-    enum class Look { Normal, Pressed, Disabled };
     void updateLook();
 
     RefPtr<EventListenerTouchOneByOne> _touchListener;

@@ -8,12 +8,14 @@
 
 #include "engine/audio/AudioService.h"
 #include "engine/backend/sdl/MixerAudioBackend.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 
 #ifndef MM_DEFAULT_ASSET_DIR
@@ -35,6 +37,7 @@ int DesktopHost::run(engine::Application& app) {
         std::fprintf(stderr, "merge-meadow: the asset folder %s does not exist\n", assets.c_str());
         return 2;
     }
+    engine::sdl::installBackend();
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setSearchPaths({assets});
     if (!_options.dataDir.empty()) files.setWritablePath(_options.dataDir);
@@ -44,6 +47,12 @@ int DesktopHost::run(engine::Application& app) {
     if (!_options.headless) audio.setBackend(engine::sdl::MixerAudioBackend::openOrSilent());
 
     engine::Director* director = engine::Director::getInstance();
+    if (_options.clock) {
+        const ClockSetting& c = *_options.clock;
+        engine::Clock& clock = director->getClock();
+        clock.setUtcOffset(c.utcOffsetSeconds);
+        clock.setTime(clock.fromLocalTime(c.year, c.month, c.day, c.hour, c.minute, c.second));
+    }
     if (_options.frameGiven || _options.headless) {
         director->setView(engine::View::createWithRect(
             "My Game", engine::Rect(0, 0, static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight))));
@@ -64,10 +73,14 @@ int DesktopHost::run(engine::Application& app) {
 
 int DesktopHost::runHeadless() {
     engine::Director* director = engine::Director::getInstance();
+    const engine::Size frame = director->getView()->getFrameSize();
+    auto renderer = engine::Renderer::createOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    director->setRenderer(renderer.get());
     const long frames = _options.frames.value_or(600);
     for (long i = 0; i < frames; ++i) {
         if (director->isAnimating()) director->mainLoop(kHeadlessStep);
     }
+    director->setRenderer(nullptr);
     return 0;
 }
 
@@ -81,6 +94,7 @@ int DesktopHost::runWindow() {
         std::fprintf(stderr, "merge-meadow: cannot open a window (try --headless)\n");
         return 1;
     }
+    director->setRenderer(window->getRenderer());
     engine::Application* app = engine::Application::getInstance();
     double last = engine::sdl::SdlWindow::seconds();
     long frames = 0;
@@ -104,6 +118,7 @@ int DesktopHost::runWindow() {
         const double spent = engine::sdl::SdlWindow::seconds() - now;
         engine::sdl::SdlWindow::sleepSeconds(director->getAnimationInterval() - spent);
     }
+    director->setRenderer(nullptr);
     return 0;
 }
 

@@ -12,7 +12,50 @@ bool parseLong(const std::string& text, long& value) {
     value = std::strtol(text.c_str(), &end, 10);
     return end && *end == '\0';
 }
+bool parseDigits(const std::string& text, size_t at, size_t count, int& value) {
+    if (at + count > text.size()) return false;
+    value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+int daysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
 }  // namespace
+
+std::optional<ClockSetting> parseClockSetting(const std::string& text) {
+    ClockSetting c;
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') ||
+        text[13] != ':' || text[16] != ':' || !parseDigits(text, 0, 4, c.year) ||
+        !parseDigits(text, 5, 2, c.month) || !parseDigits(text, 8, 2, c.day) ||
+        !parseDigits(text, 11, 2, c.hour) || !parseDigits(text, 14, 2, c.minute) ||
+        !parseDigits(text, 17, 2, c.second)) {
+        return std::nullopt;
+    }
+    if (c.year < 1970 || c.month < 1 || c.month > 12 || c.day < 1 || c.day > daysInMonth(c.year, c.month) ||
+        c.hour > 23 || c.minute > 59 || c.second > 59) {
+        return std::nullopt;
+    }
+    const std::string zone = text.substr(19);
+    if (zone == "Z") {
+        c.utcOffsetSeconds = 0;
+    } else if (!zone.empty()) {
+        int hours = 0, minutes = 0;
+        if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':' ||
+            !parseDigits(zone, 1, 2, hours) || !parseDigits(zone, 4, 2, minutes) || hours > 14 ||
+            minutes > 59) {
+            return std::nullopt;
+        }
+        c.utcOffsetSeconds = (zone[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
+    }
+    return c;
+}
 
 std::string hostUsage() {
     return "Usage: merge-meadow [options]\n"
@@ -21,6 +64,8 @@ std::string hostUsage() {
            "  --frame WxH         frame size in pixels (default 480x800)\n"
            "  --assets DIR        asset folder (default: the build's copy)\n"
            "  --data-dir DIR      writable folder (default: $XDG_DATA_HOME/merge-meadow)\n"
+           "  --clock TIME        start the calendar at TIME (\"2026-12-31 23:59:50\", local time, or with\n"
+           "                      \"Z\" or \"+08:00\" for a fixed zone); it then runs with game time\n"
            "  --help              this text\n";
 }
 
@@ -52,8 +97,8 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
             if (!value(v)) return false;
             size_t x = v.find('x');
             long w = 0, h = 0;
-            if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) || w <= 0 ||
-                h <= 0 || w > 8192 || h > 8192) {
+            if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) ||
+                w <= 0 || h <= 0 || w > 8192 || h > 8192) {
                 error = "--frame wants WIDTHxHEIGHT in pixels, not \"" + v + "\"";
                 return false;
             }
@@ -64,6 +109,13 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
             if (!value(o.assetDir)) return false;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+        } else if (a == "--clock") {
+            if (!value(v)) return false;
+            o.clock = parseClockSetting(v);
+            if (!o.clock) {
+                error = "--clock wants a date and time such as \"2026-12-31 23:59:50\", not \"" + v + "\"";
+                return false;
+            }
         } else {
             error = "unknown option \"" + a + "\"";
             return false;

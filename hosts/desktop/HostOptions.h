@@ -7,6 +7,15 @@
 
 namespace host {
 
+// A calendar time given on the command line, in local time; with an offset, the zone is fixed too.
+struct ClockSetting {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::optional<int> utcOffsetSeconds;
+};
+
+// "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DDTHH:MM:SS", optionally followed by "Z" or "+HH:MM" / "-HH:MM".
+std::optional<ClockSetting> parseClockSetting(const std::string& text);
+
 struct HostOptions {
     bool headless = false;
     bool help = false;
@@ -16,6 +25,7 @@ struct HostOptions {
     bool frameGiven = false;
     std::string assetDir;
     std::string dataDir;
+    std::optional<ClockSetting> clock;
 };
 
 // Fills `options` from the arguments; on a bad argument returns false with `error` naming it.

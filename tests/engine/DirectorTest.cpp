@@ -47,8 +47,9 @@ struct StageProbe : Scene {
 };
 
 TEST(DirectorTest, FadeEntersTheNewSceneAtOnceAndLetsTheOldGoWhenItEnds) {
-    TestDriver driver;
+    // Declared first: the driver's end takes the scenes off the stage, and they still write here.
     std::vector<std::string> log;
+    TestDriver driver;
     driver.runScene(StageProbe::create("title", &log));
     log.clear();
     const unsigned long f = driver.frame();
@@ -65,8 +66,9 @@ TEST(DirectorTest, FadeEntersTheNewSceneAtOnceAndLetsTheOldGoWhenItEnds) {
 }
 
 TEST(DirectorTest, PlainReplaceSwitchesWithinTheFrame) {
-    TestDriver driver;
+    // Declared first: the driver's end takes the scenes off the stage, and they still write here.
     std::vector<std::string> log;
+    TestDriver driver;
     driver.runScene(StageProbe::create("a", &log));
     log.clear();
     auto* b = StageProbe::create("b", &log);
@@ -166,6 +168,25 @@ TEST(DirectorTest, ManualClockRunsWithGameTime) {
     EXPECT_EQ(t.second, 0);
     clock.advance(1000);
     EXPECT_EQ(clock.localTime().minute, 16);
+}
+
+TEST(DirectorTest, FrameStepsMayAddAndRemoveStepsWhileTheyRun) {
+    TestDriver driver;
+    driver.runScene(Scene::create());
+    Director* director = Director::getInstance();
+    std::vector<std::string> ran;
+    int a = 0, b = 0, c = 0, d = 0;
+    // a removes itself and b in its first run and adds d; c must still run in that same frame.
+    director->addFrameStep(&a, [&](double) {
+        ran.push_back("a");
+        director->removeFrameStep(&a);
+        director->removeFrameStep(&b);
+        director->addFrameStep(&d, [&](double) { ran.push_back("d"); });
+    });
+    director->addFrameStep(&b, [&](double) { ran.push_back("b"); });
+    director->addFrameStep(&c, [&](double) { ran.push_back("c"); });
+    driver.runFrames(2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "c", "c", "d"}));
 }
 
 }  // namespace

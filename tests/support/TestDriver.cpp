@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/audio/AudioService.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -14,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/jni/JavaBridge.h"
 #include "engine/storage/KeyValueStore.h"
+#include "hosts/desktop/script/SceneCapture.h"
 
 namespace testing_support {
 
@@ -35,6 +38,10 @@ TestDriver::TestDriver(engine::Size frame, engine::Size design) {
     engine::KeyValueStore::getInstance().openInMemory();
     // No Java side unless a test puts stand-ins in place.
     engine::JavaBridge::getInstance().setJavaSide(nullptr);
+    // Silent, with a fresh record of what the game asks to play.
+    engine::AudioService::getInstance().useRecordingBackend();
+    static const bool backend = engine::sdl::installBackend();
+    (void)backend;
 
     Director* director = Director::getInstance();
     director->purge();
@@ -145,5 +152,9 @@ bool TestDriver::tapNode(const std::string& name) {
     tap(centreOf(node));
     return true;
 }
+
+std::optional<engine::Image> TestDriver::capture() const { return host::captureRunningScene(); }
+
+bool TestDriver::screenshot(const std::string& path) const { return host::saveScreenshot(path); }
 
 }  // namespace testing_support

@@ -1,11 +1,14 @@
 // Drives the engine headless for tests: frames of exactly 1/60 s, input through the real
-// dispatcher, node lookup by name, a temporary writable folder and an empty store in memory.
+// dispatcher, node lookup by name, a temporary writable folder, an empty store in memory, and
+// silent sound that records what was asked.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/base/Geometry.h"
 #include "engine/core/KeyCode.h"
+#include "engine/scene/Image.h"
 
 namespace engine {
 class Node;
@@ -52,6 +55,11 @@ public:
     static engine::Vec2 centreOf(const engine::Node* node);
     // Taps the centre of the front-most visible node of that name; false when there is none.
     bool tapNode(const std::string& name);
+
+    // The running scene drawn off-screen at the frame's pixel size (rows from the top).
+    std::optional<engine::Image> capture() const;
+    // Saves that picture as PNG (or JPEG for ".jpg"); false on failure.
+    bool screenshot(const std::string& path) const;
 
     const std::string& dataDir() const { return _dataDir; }
 

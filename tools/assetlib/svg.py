@@ -1,4 +1,6 @@
 # SVG source expansion ($variables and <?include?> parts) and rendering through rsvg-convert.
+import ast
+import operator
 import os
 import re
 import string
@@ -7,6 +9,8 @@ import subprocess
 _INCLUDE = re.compile(r"<\?include\s+([^?\s]+)\s*\?>")
 _TITLE = re.compile(r"<title>(.*?)</title>", re.S)
 _ROOT = re.compile(r"<svg\b[^>]*>(.*)</svg>", re.S)
+_EXPR = re.compile(r"\$\(([^()]*(?:\([^()]*\)[^()]*)*)\)")
+_OPS = {ast.Add: operator.add, ast.Sub: operator.sub, ast.Mult: operator.mul, ast.Div: operator.truediv}
 
 
 class SourceError(Exception):
@@ -19,7 +23,35 @@ def title(text):
     return " ".join(m.group(1).split()) if m else ""
 
 
+def _number(text):
+    value = float(text)
+    return int(value) if value.is_integer() else value
+
+
+def _evaluate(expr, variables, where):
+    """Arithmetic on numbers and numeric variables: + - * / and parentheses."""
+    def walk(node):
+        if isinstance(node, ast.Expression):
+            return walk(node.body)
+        if isinstance(node, ast.Constant) and isinstance(node.value, (int, float)):
+            return node.value
+        if isinstance(node, ast.Name) and node.id in variables:
+            return _number(variables[node.id])
+        if isinstance(node, ast.BinOp) and type(node.op) in _OPS:
+            return _OPS[type(node.op)](walk(node.left), walk(node.right))
+        if isinstance(node, ast.UnaryOp) and isinstance(node.op, ast.USub):
+            return -walk(node.operand)
+        raise SourceError("%s: cannot evaluate $(%s)" % (where, expr))
+    try:
+        value = walk(ast.parse(expr, mode="eval"))
+    except (SyntaxError, ValueError, ZeroDivisionError):
+        raise SourceError("%s: cannot evaluate $(%s)" % (where, expr))
+    return ("%.3f" % value).rstrip("0").rstrip(".")
+
+
 def substitute(text, variables, where):
+    """$name and ${name} become variables; $(expression) becomes a number."""
+    text = _EXPR.sub(lambda m: _evaluate(m.group(1), variables, where), text)
     try:
         return string.Template(text).substitute(variables)
     except KeyError as e:

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -13,6 +14,7 @@ namespace engine::sdl {
 struct SdlWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlRenderer> drawing;
     bool mouseDown = false;
 };
 
@@ -28,11 +30,19 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
         log("SdlWindow: cannot open the window: %s", SDL_GetError());
         return nullptr;
     }
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     impl->renderer =
         SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!impl->renderer) {
+    impl->drawing = SdlRenderer::createForWindow(impl->renderer);
+    if (!impl->drawing) {
+        // No usable accelerated renderer: SDL's software one draws the same pictures.
+        if (impl->renderer) SDL_DestroyRenderer(impl->renderer);
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+        impl->drawing = SdlRenderer::createForWindow(impl->renderer);
+    }
+    if (!impl->drawing) {
         log("SdlWindow: cannot create a renderer: %s", SDL_GetError());
+        if (impl->renderer) SDL_DestroyRenderer(impl->renderer);
         SDL_DestroyWindow(impl->window);
         return nullptr;
     }
@@ -42,6 +52,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
 SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 
 SdlWindow::~SdlWindow() {
+    _impl->drawing.reset();
     if (_impl->renderer) SDL_DestroyRenderer(_impl->renderer);
     if (_impl->window) SDL_DestroyWindow(_impl->window);
 }
@@ -91,9 +102,30 @@ SdlWindow::Events SdlWindow::pollEvents(Director& director) {
                 }
                 break;
             case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                    e.key.keysym.sym == SDLK_AC_BACK) {
-                    input->queueKey(KeyCode::Back, false);
+                switch (e.key.keysym.sym) {
+                    case SDLK_ESCAPE:
+                    case SDLK_BACKSPACE:
+                    case SDLK_AC_BACK:
+                        input->queueKey(KeyCode::Back, false);
+                        break;
+                    case SDLK_UP:
+                    case SDLK_w:
+                        result.swipeKeys.push_back(KeyCode::UpArrow);
+                        break;
+                    case SDLK_DOWN:
+                    case SDLK_s:
+                        result.swipeKeys.push_back(KeyCode::DownArrow);
+                        break;
+                    case SDLK_LEFT:
+                    case SDLK_a:
+                        result.swipeKeys.push_back(KeyCode::LeftArrow);
+                        break;
+                    case SDLK_RIGHT:
+                    case SDLK_d:
+                        result.swipeKeys.push_back(KeyCode::RightArrow);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             default:
@@ -103,10 +135,14 @@ SdlWindow::Events SdlWindow::pollEvents(Director& director) {
     return result;
 }
 
+Renderer* SdlWindow::getRenderer() const { return _impl->drawing.get(); }
+
 void SdlWindow::present() {
-    SDL_SetRenderDrawColor(_impl->renderer, 178, 224, 246, 255);
-    SDL_RenderClear(_impl->renderer);
-    SDL_RenderPresent(_impl->renderer);
+    if (!_impl->drawing->presentToWindow()) {
+        SDL_SetRenderDrawColor(_impl->renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_impl->renderer);
+        SDL_RenderPresent(_impl->renderer);
+    }
 }
 
 double SdlWindow::seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }

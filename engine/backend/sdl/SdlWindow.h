@@ -3,11 +3,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/core/KeyCode.h"
 
 namespace engine {
 class Director;
+class Renderer;
 }
 
 namespace engine::sdl {
@@ -20,6 +23,8 @@ public:
         bool hidden = false;   // minimised or hidden: the application goes to the background
         bool shown = false;    // back on screen
         bool resized = false;
+        // Arrow keys and W, A, S, D, released this pass, as arrow key codes: the host plays swipes.
+        std::vector<KeyCode> swipeKeys;
     };
 
     // Opens a resizable window of the given frame size; nothing (with a log line) on failure.
@@ -28,7 +33,9 @@ public:
 
     // Moves this frame's mouse and key input into the director's queue.
     Events pollEvents(Director& director);
-    // Shows the frame drawn by the director's renderer.
+    // The window's renderer for the director: hardware-accelerated with vsync where there is one.
+    Renderer* getRenderer() const;
+    // Shows the last frame drawn by the window's renderer.
     void present();
     Size getFrameSize() const;
     // Seconds since an arbitrary start, for the frame step.

@@ -1,0 +1,150 @@
+// The movement player: a clock per movement, events from the armature's frame step.
+#include "engine/armature/ArmatureAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/armature/Armature.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+
+namespace engine {
+
+namespace {
+// The same tolerance as actions and timers: frames of 1/60 s add up to a duration exactly.
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
+
+ArmatureAnimation::ArmatureAnimation(Armature* armature) : _armature(armature) {}
+
+const MovementData* ArmatureAnimation::movementData() const {
+    return _movement < 0 ? nullptr : &_armature->_data->movements[static_cast<size_t>(_movement)];
+}
+
+const std::string& ArmatureAnimation::getCurrentMovementID() const {
+    static const std::string kNone;
+    const MovementData* movement = movementData();
+    return movement ? movement->name : kNone;
+}
+
+int ArmatureAnimation::getMovementCount() const {
+    return static_cast<int>(_armature->_data->movements.size());
+}
+
+double ArmatureAnimation::getCurrentFrame() const {
+    const MovementData* movement = movementData();
+    if (!movement)
+        return 0;
+    return std::min(_elapsed * movement->frameRate, static_cast<double>(movement->duration));
+}
+
+void ArmatureAnimation::play(const std::string& name, int loop) {
+    if (name.empty())
+        return;
+    const int index = _armature->_data->findMovement(name);
+    if (index < 0) {
+        const std::string& armature = _armature->getArmatureName();
+        logOnce("movement:" + armature + "/" + name,
+                "The armature \"" + armature + "\" has no movement \"" + name + "\"; nothing plays");
+        return;
+    }
+    start(index, loop);
+}
+
+void ArmatureAnimation::playWithIndex(int index, int loop) {
+    if (index < 0 || index >= getMovementCount()) {
+        const std::string& armature = _armature->getArmatureName();
+        logOnce("movement:" + armature + "#" + std::to_string(index),
+                "The armature \"" + armature + "\" has no movement number " + std::to_string(index) +
+                    "; nothing plays");
+        return;
+    }
+    start(index, loop);
+}
+
+void ArmatureAnimation::start(int index, int loop) {
+    ++_playId;
+    _movement = index;
+    const MovementData& movement = *movementData();
+    _looping = loop == kLoopAsMovement ? movement.loop : loop > 0;
+    _state = State::Playing;
+    _paused = false;
+    _started = false;
+    _elapsed = 0;
+    _playFrame = Director::getInstance()->getTotalFrames();
+    _armature->showMovement(index);
+    _armature->applyPose(0);
+}
+
+void ArmatureAnimation::pause() {
+    _paused = true;
+}
+
+void ArmatureAnimation::resume() {
+    _paused = false;
+}
+
+void ArmatureAnimation::stop() {
+    ++_playId;
+    if (_state == State::Playing)
+        _state = State::Stopped;
+    _paused = false;
+}
+
+void ArmatureAnimation::setMovementEventCallFunc(MovementEventCallback callback) {
+    _callback = std::move(callback);
+    ++_callbackVersion;
+}
+
+bool ArmatureAnimation::notify(MovementEventType type, unsigned int playId) {
+    if (_callback) {
+        // The callback is held aside while it runs, so that it may replace or clear itself; moving
+        // it allocates nothing, which keeps a looping movement at rest free of allocations.
+        MovementEventCallback callback;
+        callback.swap(_callback);
+        const unsigned int version = _callbackVersion;
+        callback(_armature, type, movementData()->name);
+        if (_callbackVersion == version)
+            _callback.swap(callback);
+    }
+    return _playId == playId && _state == State::Playing && _armature->isRunning();
+}
+
+void ArmatureAnimation::advance(double dt) {
+    if (_state != State::Playing || _paused)
+        return;
+    // Played in this frame: the first step comes in the next one.
+    if (_playFrame == Director::getInstance()->getTotalFrames())
+        return;
+    RefPtr<Armature> keepAlive(_armature);
+    const unsigned int playId = _playId;
+    if (!_started) {
+        _started = true;
+        if (!notify(MovementEventType::START, playId))
+            return;
+    }
+    const MovementData& movement = *movementData();
+    const double length = movement.lengthInSeconds();
+    _elapsed += dt;
+    if (_elapsed + kTimeTolerance < length) {
+        _armature->applyPose(_elapsed * movement.frameRate);
+        return;
+    }
+    if (!_looping) {
+        _elapsed = length;
+        _state = State::Complete;
+        _armature->applyPose(movement.duration);
+        notify(MovementEventType::COMPLETE, playId);
+        return;
+    }
+    // Every cycle that ended in this frame is reported once.
+    const double cycles = std::floor((_elapsed + kTimeTolerance) / length);
+    _elapsed = std::max(0.0, _elapsed - cycles * length);
+    _armature->applyPose(_elapsed * movement.frameRate);
+    for (double i = 0; i < cycles; ++i) {
+        if (!notify(MovementEventType::LOOP_COMPLETE, playId))
+            return;
+    }
+}
+
+}  // namespace engine

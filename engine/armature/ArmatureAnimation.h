@@ -1,0 +1,84 @@
+// The movement player of an armature: which movement runs, its clock, and its events.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Armature;
+struct MovementData;
+
+enum class MovementEventType {
+    START,          // the movement took its first step (the frame after it was played)
+    COMPLETE,       // a movement played once reached its last frame
+    LOOP_COMPLETE,  // a looping movement finished a cycle and starts the next
+};
+
+// A movement played in a frame takes its first step in the next frame and completes in the first
+// frame in which its elapsed time reaches duration / frame rate (within 1e-6 s), like an action.
+// Events are delivered from the director's frame step for armatures, after the actions. A movement
+// that is replaced, stopped, or whose armature leaves the stage delivers nothing more; a callback
+// may play another movement, change the callback, or remove the armature from its parent.
+class ArmatureAnimation {
+public:
+    using MovementEventCallback =
+        std::function<void(Armature* armature, MovementEventType type, const std::string& movementID)>;
+    // How a play call treats the movement's own loop flag.
+    static constexpr int kLoopAsMovement = -1;
+    static constexpr int kPlayOnce = 0;
+    static constexpr int kLoopForever = 1;
+
+    explicit ArmatureAnimation(Armature* armature);
+    ArmatureAnimation(const ArmatureAnimation&) = delete;
+    ArmatureAnimation& operator=(const ArmatureAnimation&) = delete;
+
+    // Starts the movement at once from its first frame, replacing whatever ran (playing the running
+    // name again restarts it). `loop`: kLoopAsMovement, kPlayOnce, or any positive value to loop.
+    // A name the armature lacks logs one warning and changes nothing; an empty name does nothing.
+    void play(const std::string& name, int loop = kLoopAsMovement);
+    // By place in the file's movement list; out of range behaves like a missing name.
+    void playWithIndex(int index, int loop = kLoopAsMovement);
+    // Holds the movement where it is; resume() goes on from there.
+    void pause();
+    void resume();
+    // Ends the movement where it is: the pose stays, no event follows.
+    void stop();
+
+    bool isPlaying() const { return _state == State::Playing && !_paused; }
+    bool isPaused() const { return _paused; }
+    bool isComplete() const { return _state == State::Complete; }
+    // The movement played last (empty before the first play).
+    const std::string& getCurrentMovementID() const;
+    int getCurrentMovementIndex() const { return _movement; }
+    int getMovementCount() const;
+    // The frame position shown now, from 0 up to the movement's duration.
+    double getCurrentFrame() const;
+
+    // Replaces the callback; an empty function removes it.
+    void setMovementEventCallFunc(MovementEventCallback callback);
+
+    // One frame step of the armature (its own frame step calls it).
+    void advance(double dt);
+
+private:
+    enum class State { None, Playing, Complete, Stopped };
+    const MovementData* movementData() const;
+    void start(int index, int loop);
+    // False when the movement or the armature's place on stage changed during the callback.
+    bool notify(MovementEventType type, unsigned int playId);
+
+    Armature* _armature;
+    MovementEventCallback _callback;
+    unsigned int _callbackVersion = 0;
+    unsigned int _playId = 0;
+    int _movement = -1;
+    State _state = State::None;
+    bool _paused = false;
+    bool _looping = false;
+    bool _started = false;
+    unsigned long _playFrame = 0;
+    double _elapsed = 0;
+};
+
+}  // namespace engine

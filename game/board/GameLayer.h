@@ -101,6 +101,14 @@ public:
     engine::DrawNode* getRound(int width, int height, bool topLeft, bool topRight, bool bottomLeft,
                                bool bottomRight);
     engine::DrawNode* getReverseAngle(int corner);
+    // The polygons of those shapes, clockwise, in whole units.
+    static std::vector<engine::Vec2> roundOutline(int width, int height, bool topLeft, bool topRight, bool bottomLeft,
+                                                  bool bottomRight);
+    static std::vector<engine::Vec2> reverseAngleOutline(int corner);
+    // Where the backdrop is cut: every stencil shape's polygon, in backdrop space.
+    const std::vector<std::vector<engine::Vec2>>& getBackdropShapes() const { return backdropShapes; }
+    // The backdrop rectangle's size.
+    engine::Size getBackdropSize() const;
 
     // ---- score and end of game ----
     void addScore(int points);
@@ -204,6 +212,7 @@ private:
     void updateEndlessBar();
 
     std::vector<Tiled*> cellTiles;
+    std::vector<std::vector<engine::Vec2>> backdropShapes;
     engine::Node* uiLayer = nullptr;
     engine::ui::Widget* uiRoot = nullptr;
     engine::ui::Widget* topBar = nullptr;

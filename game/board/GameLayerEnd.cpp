@@ -6,6 +6,8 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionTransform.h"
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
 #include "engine/core/Director.h"
 #include "engine/core/KeyCode.h"
 #include "engine/particle/ParticleSystem.h"

@@ -37,8 +37,8 @@ engine::DrawNode* polygonNode(const std::vector<Vec2>& vertices) {
 
 }  // namespace
 
-engine::DrawNode* GameLayer::getRound(int width, int height, bool topLeft, bool topRight, bool bottomLeft,
-                                      bool bottomRight) {
+std::vector<Vec2> GameLayer::roundOutline(int width, int height, bool topLeft, bool topRight, bool bottomLeft,
+                                          bool bottomRight) {
     const std::vector<Vec2> arc = arcPoints(20);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     std::vector<Vec2> v;
@@ -70,10 +70,15 @@ engine::DrawNode* GameLayer::getRound(int width, int height, bool topLeft, bool 
     } else {
         v.emplace_back(0, 0);
     }
-    return polygonNode(v);
+    return v;
 }
 
-engine::DrawNode* GameLayer::getReverseAngle(int corner) {
+engine::DrawNode* GameLayer::getRound(int width, int height, bool topLeft, bool topRight, bool bottomLeft,
+                                      bool bottomRight) {
+    return polygonNode(roundOutline(width, height, topLeft, topRight, bottomLeft, bottomRight));
+}
+
+std::vector<Vec2> GameLayer::reverseAngleOutline(int corner) {
     std::vector<Vec2> v{Vec2(0, 0)};
     for (const Vec2& p : arcPoints(40)) {
         switch (corner) {
@@ -83,8 +88,10 @@ engine::DrawNode* GameLayer::getReverseAngle(int corner) {
             default: v.emplace_back(19 - p.x, 19 - p.y); break;
         }
     }
-    return polygonNode(v);
+    return v;
 }
+
+engine::DrawNode* GameLayer::getReverseAngle(int corner) { return polygonNode(reverseAngleOutline(corner)); }
 
 void GameLayer::drawKuang() {
     if (!boardPanel || !boardBackground) return;
@@ -113,12 +120,18 @@ void GameLayer::drawKuang() {
         r.origin -= B;
         return r;
     };
-    auto add = [&](engine::Node* shape, float x, float y) {
-        shape->setPosition(std::trunc(x), std::trunc(y));
+    backdropShapes.clear();
+    auto place = [&](engine::Node* shape, std::vector<Vec2> outline, float x, float y) {
+        const Vec2 at(std::trunc(x), std::trunc(y));
+        shape->setPosition(at);
         stencil->addChild(shape);
+        for (Vec2& p : outline) p += at;
+        backdropShapes.push_back(std::move(outline));
     };
+    auto add = [&](int corner, float x, float y) { place(getReverseAngle(corner), reverseAngleOutline(corner), x, y); };
     auto round = [&](float x, float y, float w, float h, bool tl, bool tr, bool bl, bool br) {
-        add(getRound(static_cast<int>(std::trunc(w)), static_cast<int>(std::trunc(h)), tl, tr, bl, br), x, y);
+        const int iw = static_cast<int>(std::trunc(w)), ih = static_cast<int>(std::trunc(h));
+        place(getRound(iw, ih, tl, tr, bl, br), roundOutline(iw, ih, tl, tr, bl, br), x, y);
     };
 
     const int level = LevelManage::getInstance()->getLevel();
@@ -228,37 +241,43 @@ void GameLayer::drawKuang() {
             const engine::Rect e = rect(i, j);
             const bool bottomRow = i == 0, topRow = i == rows - 1;
             if (exists(i, j - 1) && !isVoid(i, j - 1)) {
-                if (bottomRow) add(getReverseAngle(3), e.getMinX(), 0);
-                if (topRow) add(getReverseAngle(2), e.getMinX(), H);
+                if (bottomRow) add(3, e.getMinX(), 0);
+                if (topRow) add(2, e.getMinX(), H);
                 if (!bottomRow && !topRow) {
-                    if (isVoid(i + 1, j - 1) && isVoid(i + 1, j)) add(getReverseAngle(2), e.getMinX(), rect(i + 1, j - 1).getMinY());
-                    if (isVoid(i - 1, j - 1) && isVoid(i - 1, j)) add(getReverseAngle(3), e.getMinX(), rect(i - 1, j - 1).getMaxY());
+                    if (isVoid(i + 1, j - 1) && isVoid(i + 1, j)) add(2, e.getMinX(), rect(i + 1, j - 1).getMinY());
+                    if (isVoid(i - 1, j - 1) && isVoid(i - 1, j)) add(3, e.getMinX(), rect(i - 1, j - 1).getMaxY());
                 }
             }
             if (exists(i, j + 1) && !isVoid(i, j + 1)) {
-                if (bottomRow) add(getReverseAngle(4), e.getMaxX(), 0);
-                if (topRow) add(getReverseAngle(1), e.getMaxX(), H);
+                if (bottomRow) add(4, e.getMaxX(), 0);
+                if (topRow) add(1, e.getMaxX(), H);
                 if (!bottomRow && !topRow) {
-                    if (isVoid(i + 1, j + 1) && isVoid(i + 1, j)) add(getReverseAngle(1), e.getMaxX(), rect(i + 1, j + 1).getMinY());
-                    if (isVoid(i - 1, j + 1) && isVoid(i - 1, j)) add(getReverseAngle(4), e.getMaxX(), rect(i - 1, j + 1).getMaxY());
+                    if (isVoid(i + 1, j + 1) && isVoid(i + 1, j)) add(1, e.getMaxX(), rect(i + 1, j + 1).getMinY());
+                    if (isVoid(i - 1, j + 1) && isVoid(i - 1, j)) add(4, e.getMaxX(), rect(i - 1, j + 1).getMaxY());
                 }
             }
             if (exists(i + 1, j) && !isVoid(i + 1, j)) {
-                if (j == 0) add(getReverseAngle(4), 0, e.getMaxY());
-                if (j == cols - 1) add(getReverseAngle(3), W, e.getMaxY());
+                if (j == 0) add(4, 0, e.getMaxY());
+                if (j == cols - 1) add(3, W, e.getMaxY());
             }
             if (exists(i - 1, j) && !isVoid(i - 1, j)) {
-                if (j == 0) add(getReverseAngle(1), 0, e.getMinY());
-                if (j == cols - 1) add(getReverseAngle(2), W, e.getMinY());
+                if (j == 0) add(1, 0, e.getMinY());
+                if (j == cols - 1) add(2, W, e.getMinY());
             }
         }
     }
 
     // Outer corners.
     if (rows > 0 && cols > 0) {
-        if (!isVoid(rows - 1, 0)) add(getReverseAngle(1), 0, H);
-        if (!isVoid(rows - 1, cols - 1) || (gameMode == 0 && level == 18)) add(getReverseAngle(2), W, H);
-        if (!isVoid(0, cols - 1)) add(getReverseAngle(3), W, 0);
-        if (!isVoid(0, 0)) add(getReverseAngle(4), 0, 0);
+        if (!isVoid(rows - 1, 0)) add(1, 0, H);
+        if (!isVoid(rows - 1, cols - 1) || (gameMode == 0 && level == 18)) add(2, W, H);
+        if (!isVoid(0, cols - 1)) add(3, W, 0);
+        if (!isVoid(0, 0)) add(4, 0, 0);
     }
+}
+
+engine::Size GameLayer::getBackdropSize() const {
+    if (!boardBackground) return engine::Size();
+    const engine::Size size = boardBackground->getContentSize();
+    return engine::Size(size.width * boardBackground->getScaleX(), size.height * boardBackground->getScaleY());
 }

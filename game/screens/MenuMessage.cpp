@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "game/app/LoadingScene.h"
 #include "game/data/SResManage.h"

@@ -2,6 +2,7 @@
 #include "game/screens/PauseScene.h"
 
 #include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
 #include "engine/core/Director.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/ui/CheckBox.h"

@@ -4,6 +4,7 @@
 #include "game/screens/MenuLayer.h"
 
 namespace engine {
+class FiniteTimeAction;
 class Ref;
 namespace ui {
 class Widget;

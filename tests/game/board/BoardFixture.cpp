@@ -1,0 +1,82 @@
+// The board test fixture.
+#include "tests/game/board/BoardFixture.h"
+
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "game/app/GameScene.h"
+#include "game/board/Floor.h"
+#include "game/board/Tiled.h"
+#include "game/bridge/MusicManage.h"
+#include "game/data/GameTools.h"
+#include "game/data/LevelManage.h"
+#include "game/widgets/CustomManage.h"
+
+using engine::Vec2;
+
+BoardFixture::BoardFixture() {
+    engine::FileUtils::getInstance().addSearchPath(std::string(MM_TEST_FIXTURE_DIR) + "/catalogue", true);
+    _audio = &engine::AudioService::getInstance().useRecordingBackend();
+    MusicManage::initMusic();
+    CustomManage::getInstance()->init();
+    GameTools::seedRandom(1234);
+    for (const char* file : {"animation/xinpai2.ExportJson", "animation/guanka_paizhi.ExportJson",
+                             "animation/tongguan.ExportJson", "animation/lvmaozi.ExportJson"}) {
+        engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(file);
+    }
+}
+
+BoardFixture::~BoardFixture() { GameLayer::clearTileds(); }
+
+void BoardFixture::load(int level) {
+    LevelManage::getInstance()->setLevel(level);
+    GameScene* scene = GameScene::create();
+    _layer = scene->getGameLayer();
+    _layer->initLevelGame();
+    _layer->initGameKuang();
+    _driver.runScene(scene);
+    _layer->gameInit();
+    _driver.runFrames(1);
+}
+
+std::vector<std::vector<int>> BoardFixture::levels() const {
+    std::vector<std::vector<int>> out;
+    for (int i = _layer->endRow - 1; i >= _layer->firstRow; --i) {
+        std::vector<int> row;
+        for (int j = 0; j < _layer->cols; ++j) {
+            Floor* cell = _layer->getFloor(i, j);
+            if (cell->Type == 16) {
+                row.push_back(-1);
+            } else {
+                row.push_back(cell->Tiled ? cell->Tiled->Level : 0);
+            }
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+void BoardFixture::setLevels(const std::vector<std::vector<int>>& rows, int type) {
+    for (Floor* cell : _layer->grid) {
+        if (cell->Tiled) cell->Tiled->wipeTiled();
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int i = _layer->endRow - 1 - static_cast<int>(r);
+        for (size_t j = 0; j < rows[r].size(); ++j) {
+            if (rows[r][j] <= 0) continue;
+            Tiled* tile = _layer->getNewTiled();
+            tile->setFloor(_layer->getFloor(i, static_cast<int>(j)));
+            tile->initTiled(type, rows[r][j]);
+        }
+    }
+}
+
+void BoardFixture::swipe(MoveDir dir) {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const Vec2 from(win.width / 2, win.height / 2);
+    static const Vec2 kSteps[] = {Vec2(0, 200), Vec2(0, -200), Vec2(-200, 0), Vec2(200, 0)};
+    _driver.swipe(from, from + kSteps[dir], 3);
+    _driver.runFrames(20);
+}

@@ -1,0 +1,39 @@
+// A campaign board built from a test level's map through the real game scene, with helpers to
+// lay out tiles and swipe through the real input.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/board/GameLayer.h"
+#include "game/board/MoveDir.h"
+#include "tests/support/TestDriver.h"
+
+namespace engine {
+class RecordingAudioBackend;
+}
+
+class BoardFixture {
+public:
+    BoardFixture();
+    ~BoardFixture();
+
+    // Builds the board of a level of the test catalogue and starts the game.
+    void load(int level);
+    GameLayer* layer() const { return _layer; }
+    testing_support::TestDriver& driver() { return _driver; }
+    engine::RecordingAudioBackend& audio() { return *_audio; }
+
+    // Tile levels of the live rows, top row first; -1 marks a void cell.
+    std::vector<std::vector<int>> levels() const;
+    // Puts plain tiles of these levels on the live rows (top row first, 0 = empty); existing tiles
+    // go back to the pool first.
+    void setLevels(const std::vector<std::vector<int>>& rows, int type = 10);
+    // A swipe of 200 points through the real input, then enough frames for the move to finish.
+    void swipe(MoveDir dir);
+
+private:
+    testing_support::TestDriver _driver;
+    engine::RecordingAudioBackend* _audio = nullptr;
+    GameLayer* _layer = nullptr;
+};

@@ -1,0 +1,156 @@
+// The move rules, played through real swipes on real boards.
+#include <gtest/gtest.h>
+
+#include "engine/audio/RecordingAudioBackend.h"
+#include "game/board/Floor.h"
+#include "game/board/Tiled.h"
+#include "game/data/LevelManage.h"
+#include "tests/game/board/BoardFixture.h"
+
+namespace {
+
+using Board = std::vector<std::vector<int>>;
+
+struct MoveCase {
+    const char* what;
+    Board before;
+    MoveDir dir;
+    Board after;
+    int points;
+};
+
+TEST(MoveTest, SwipesSlideAndMergeAsTheRulesSay) {
+    const MoveCase cases[] = {
+        {"three equal toward the empty end", {{1, 1, 1, 0}}, MOVE_RIGHT, {{0, 0, 1, 2}}, 4},
+        {"three equal the other way", {{1, 1, 1, 0}}, MOVE_LEFT, {{2, 1, 0, 0}}, 4},
+        {"two pairs", {{1, 1, 2, 2}}, MOVE_RIGHT, {{0, 0, 2, 3}}, 12},
+        {"no second merge in one move", {{0, 1, 1, 2}}, MOVE_RIGHT, {{0, 0, 2, 2}}, 4},
+        {"up a column", {{1, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {3, 0, 0, 0}}, MOVE_UP,
+         {{2, 0, 0, 0}, {3, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 4},
+        {"down stops at the edge", {{0, 0, 0, 4}, {0, 0, 0, 0}, {0, 0, 0, 5}, {0, 0, 0, 0}}, MOVE_DOWN,
+         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 4}, {0, 0, 0, 5}}, 0},
+    };
+    for (const MoveCase& c : cases) {
+        BoardFixture board;
+        board.load(10);
+        Board before = c.before;
+        before.resize(4, {0, 0, 0, 0});
+        Board after = c.after;
+        after.resize(4, {0, 0, 0, 0});
+        board.setLevels(before);
+        board.swipe(c.dir);
+        EXPECT_EQ(board.levels(), after) << c.what;
+        EXPECT_EQ(board.layer()->getScore(), c.points) << c.what;
+        EXPECT_FALSE(board.layer()->isTouchLocked()) << c.what;
+    }
+}
+
+TEST(MoveTest, ShortSwipeIsATapAndDiagonalsCountAsVertical) {
+    BoardFixture board;
+    board.load(10);
+    board.setLevels({{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
+    const engine::Vec2 centre(320, 533);
+    board.driver().swipe(centre, centre + engine::Vec2(30, 40), 3);  // 50 points: a tap
+    board.driver().runFrames(20);
+    EXPECT_EQ(board.levels()[0][0], 1);
+    board.driver().swipe(centre, centre + engine::Vec2(-100, -100), 3);  // equal: vertical, down
+    board.driver().runFrames(20);
+    EXPECT_EQ(board.levels()[3][0], 1);
+}
+
+TEST(MoveTest, AMoveThatSlidesNothingTakesNoStep) {
+    BoardFixture board;
+    board.load(10);
+    board.setLevels({{1, 2, 0, 0}});
+    LevelManage* levels = LevelManage::getInstance();
+    const int steps = levels->stepsLeft;
+    board.swipe(MOVE_UP);
+    EXPECT_EQ(levels->stepsLeft, steps);
+    board.swipe(MOVE_RIGHT);
+    EXPECT_EQ(levels->stepsLeft, steps - 1);
+}
+
+TEST(MoveTest, EveryDirectionTriedOnAStuckBoardSpawnsOneTile) {
+    BoardFixture board;
+    board.load(17);  // spawns on
+    // Locked tiles never move; one empty cell is left.
+    board.setLevels({{1, 2, 1, 2}, {2, 1, 2, 1}, {1, 2, 1, 2}, {2, 1, 2, 0}}, 5);
+    for (MoveDir dir : {MOVE_UP, MOVE_UP, MOVE_LEFT, MOVE_RIGHT}) board.swipe(dir);
+    EXPECT_EQ(board.levels()[3][3], 0);
+    board.swipe(MOVE_DOWN);
+    EXPECT_GT(board.levels()[3][3], 0);
+}
+
+TEST(MoveTest, WallsAndVoidCellsStopSlides) {
+    BoardFixture board;
+    board.load(12);
+    // Void cells at (0,0) and (2,3); a wall right of column 1 on rows 0 and 1.
+    Board start = board.levels();
+    EXPECT_EQ(start[3][0], -1);
+    EXPECT_EQ(start[1][3], -1);
+    board.setLevels({{0, 0, 0, 0}, {0, 0, 3, 0}, {0, 4, 0, 0}, {0, 5, 6, 0}});
+    board.swipe(MOVE_RIGHT);
+    // Row 1 (second from the bottom): the 4 stops at the wall; row 0: the 5 stops at the wall,
+    // the 6 slides on; row 2: the 3 stops before the void cell.
+    EXPECT_EQ(board.levels(), (Board{{0, 0, 0, 0}, {0, 0, 3, -1}, {0, 4, 0, 0}, {-1, 5, 0, 6}}));
+    board.swipe(MOVE_LEFT);
+    EXPECT_EQ(board.levels(), (Board{{0, 0, 0, 0}, {3, 0, 0, -1}, {4, 0, 0, 0}, {-1, 5, 6, 0}}));
+}
+
+TEST(MoveTest, ABoardOneRowHighLetsTheNextSwipeIn) {
+    BoardFixture board;
+    board.load(11);
+    board.setLevels({{1, 0, 2, 0}});
+    board.swipe(MOVE_UP);
+    EXPECT_FALSE(board.layer()->isTouchLocked());
+    board.swipe(MOVE_RIGHT);
+    EXPECT_EQ(board.levels(), (Board{{0, 0, 1, 2}}));
+}
+
+TEST(MoveTest, CombosCountUpToTwelveThenCycleFromEight) {
+    BoardFixture board;
+    board.load(10);
+    std::vector<std::string> expected;
+    for (int move = 1; move <= 13; ++move) {
+        board.setLevels({{1, 1, 0, 0}});
+        board.swipe(move % 2 ? MOVE_RIGHT : MOVE_LEFT);
+        const int combo = move <= 12 ? move : 8;
+        expected.push_back("sounds2/hecheng_" + std::to_string(combo) + ".ogg");
+    }
+    std::vector<std::string> merges;
+    for (const std::string& effect : board.audio().getEffectsPlayed()) {
+        if (effect.find("hecheng_") != std::string::npos) merges.push_back(effect);
+    }
+    EXPECT_EQ(merges, expected);
+    EXPECT_EQ(board.layer()->comboCount, 8);
+    board.setLevels({{1, 2, 0, 0}});
+    board.swipe(MOVE_RIGHT);  // slides without a merge
+    EXPECT_EQ(board.layer()->comboCount, 0);
+}
+
+TEST(MoveTest, StuckBoards) {
+    BoardFixture board;
+    board.load(10);
+    board.setLevels({{1, 2, 1, 2}, {2, 1, 2, 1}, {1, 2, 1, 2}, {2, 1, 2, 1}});
+    EXPECT_TRUE(board.layer()->isOver());
+    board.setLevels({{1, 2, 1, 2}, {2, 1, 2, 1}, {1, 2, 1, 2}, {2, 1, 2, 2}});
+    EXPECT_FALSE(board.layer()->isOver());
+    board.setLevels({{1, 2, 1, 2}, {2, 1, 2, 1}, {1, 2, 1, 2}, {2, 1, 2, 0}});
+    EXPECT_FALSE(board.layer()->isOver());
+    LevelManage::getInstance()->stepsLeft = 0;
+    EXPECT_TRUE(board.layer()->isOver());
+}
+
+TEST(MoveTest, OutOfStepsEndsTheGame) {
+    BoardFixture board;
+    board.load(17);
+    for (int i = 0; i < 3; ++i) {
+        board.setLevels({{1, 0, 0, 0}});
+        board.swipe(i % 2 ? MOVE_LEFT : MOVE_RIGHT);
+    }
+    EXPECT_EQ(LevelManage::getInstance()->stepsLeft, 0);
+    EXPECT_EQ(board.layer()->getGameState(), 2);
+    EXPECT_EQ(board.layer()->defeatReason, 1);
+}
+
+}  // namespace

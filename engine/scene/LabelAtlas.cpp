@@ -77,7 +77,7 @@ void LabelAtlas::draw(Renderer* renderer, const AffineTransform& transform) {
     if (_vertices.empty())
         return;
     const Color4B color(_visitColor, _visitOpacity);
-    if (color.a == 0)
+    if (color.a == 0 && !renderer->isDrawingStencil())
         return;
     if (color != _drawnColor) {
         _drawnColor = color;

@@ -490,6 +490,13 @@ void SdlRenderer::endClipping() {
     --_depth;
 }
 
+bool SdlRenderer::isDrawingStencil() const {
+    for (size_t k = 0; k < _depth; ++k) {
+        if (_levels[k].recording) return true;
+    }
+    return false;
+}
+
 void SdlRenderer::copyWhole(SDL_Texture* from, SDL_Texture* to) {
     SDL_SetRenderTarget(_sdl, to);
     _target = to;

@@ -34,6 +34,7 @@ public:
     void beginStencil(float alphaThreshold) override;
     void beginClippedContent(bool inverted) override;
     void endClipping() override;
+    bool isDrawingStencil() const override;
     Size getTargetSize() const override;
     std::optional<Image> readPixels() override;
 

@@ -52,6 +52,33 @@ TEST(DrawingTest, ColourLayerFillsItsRectangleAndNothingElse) {
     EXPECT_TRUE(near(Stage::at(image, 70, 90), kBlack));
 }
 
+TEST(DrawingTest, FixedWidthPolicyKeepsTheDesignWidthOnEveryFrameShape) {
+    const struct {
+        Size frame;
+        float visibleHeight;
+    } cases[] = {{Size(480, 800), 1066.667f}, {Size(480, 720), 960}, {Size(768, 1024), 853.333f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame.height);
+        TestDriver driver(c.frame, Size(640, 1066));
+        const Size win = Director::getInstance()->getWinSize();
+        EXPECT_FLOAT_EQ(win.width, 640);
+        EXPECT_NEAR(win.height, c.visibleHeight, 0.01);
+        Scene* scene = Scene::create();
+        driver.runScene(scene);
+        LayerColor* topRight = LayerColor::create(kRed, 20, 20);
+        topRight->setPosition(win.width - 20, win.height - 20);
+        scene->addChild(topRight);
+        scene->addChild(LayerColor::create(kBlue, 320, 20));
+        const auto image = driver.capture();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, static_cast<int>(c.frame.width));
+        EXPECT_EQ(image->height, static_cast<int>(c.frame.height));
+        EXPECT_TRUE(near(image->pixelAt(image->width - 1, 0), kRed));
+        EXPECT_TRUE(near(image->pixelAt(image->width / 2 - 2, image->height - 1), kBlue));
+        EXPECT_TRUE(near(image->pixelAt(image->width / 2 + 2, image->height - 1), kBlack));
+    }
+}
+
 TEST(DrawingTest, SpriteCornerFollowsRotationAndNegativeScale) {
     struct Case {
         const char* name;

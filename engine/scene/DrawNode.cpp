@@ -33,8 +33,8 @@ void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Co
 }
 
 void DrawNode::addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Color4B& color) {
-    addTriangle(a, b, c, color);
-    addTriangle(a, c, d, color);
+    addTriangle(a, b, d, color);
+    addTriangle(b, c, d, color);
 }
 
 void DrawNode::addFan(const Vec2& centre, float radius, float fromAngle, float toAngle,

@@ -84,7 +84,7 @@ Scene* DemoApplication::createDemoScene() {
 
     Label* title = Label::createWithSystemFont("Merge Meadow", "Arial", 56);
     title->setName("title");
-    title->setPosition(w / 2, h - 120);
+    title->setPosition(w / 2, h - 100);
     title->setTextColor(Color4B(255, 250, 230, 255));
     title->enableShadow(Color4B(40, 90, 40, 200), Size(3, -3));
     scene->addChild(title);
@@ -92,14 +92,14 @@ Scene* DemoApplication::createDemoScene() {
         Label::createWithSystemFont("Sprites, labels, a digit label, colour layers and an inverted clip",
                                     "Arial", 22, Size(460, 0), TextHAlignment::CENTER);
     note->setName("note");
-    note->setPosition(w / 2, h - 190);
+    note->setPosition(w / 2, h - 165);
     note->setTextColor(Color4B(30, 60, 90, 255));
     scene->addChild(note);
 
     const Size boardSize(560, 320);
     Node* board = roundedPanel(boardSize, Color4B(5, 87, 138, 110), 40);
     board->setName("board");
-    board->setPosition((w - boardSize.width) / 2, h / 2 - 160);
+    board->setPosition((w - boardSize.width) / 2, h / 2 - 230);
     scene->addChild(board);
     const char* tiles[4] = {"tiles/2.png", "tiles/8.png", "tiles/128.png", "tiles/2048.png"};
     for (int i = 0; i < 4; ++i) {
@@ -108,7 +108,7 @@ Scene* DemoApplication::createDemoScene() {
             continue;
         tile->setName(std::string("tile") + std::to_string(i));
         tile->setPosition(80 + 133.f * static_cast<float>(i), 160);
-        if (i == 1)
+        if (i == 0)
             tile->setScaleX(-1);
         if (i == 2)
             tile->runAction(RepeatForever::create(RotateBy::create(4, 360)));
@@ -120,7 +120,7 @@ Scene* DemoApplication::createDemoScene() {
     }
 
     Node* scoreBox = roundedPanel(Size(240, 70), Color4B(255, 255, 255, 200), 20);
-    scoreBox->setPosition(w / 2 - 120, h / 2 + 200);
+    scoreBox->setPosition(w / 2 - 120, h - 300);
     scene->addChild(scoreBox);
     if (LabelAtlas* score = LabelAtlas::create("2048", "shuzhi/065.png", 32, 36, '0')) {
         score->setName("score");
@@ -130,10 +130,10 @@ Scene* DemoApplication::createDemoScene() {
     }
 
     DrawNode* marks = DrawNode::create();
-    marks->drawSegment(Vec2(w / 2 - 200, h / 2 - 200), Vec2(w / 2 + 200, h / 2 - 200), 3,
+    marks->drawSegment(Vec2(w / 2 - 200, h / 2 - 270), Vec2(w / 2 + 200, h / 2 - 270), 3,
                        Color4F(1, 1, 1, 0.8f));
     for (int i = 0; i < 5; ++i) {
-        marks->drawDot(Vec2(w / 2 - 200 + 100.f * static_cast<float>(i), h / 2 - 200), 8,
+        marks->drawDot(Vec2(w / 2 - 200 + 100.f * static_cast<float>(i), h / 2 - 270), 8,
                        Color4F(0.95f, 0.6f, 0.1f, 1));
     }
     add(scene, marks);

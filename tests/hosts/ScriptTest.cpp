@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
@@ -165,6 +168,12 @@ TEST(ScriptTest, ScreenshotAndDumpShowTheRunningScene) {
     label->setPosition(320, 800);
     label->setTag(7);
     red->addChild(label);
+    ASSERT_TRUE(
+        ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/example_xinpai2.ExportJson"));
+    Armature* tile = Armature::create("xinpai2");
+    ASSERT_TRUE(tile);
+    tile->getAnimation()->play("4jingzhi");
+    scene->addChild(tile);
     const std::string shot = driver.dataDir() + "/shot.png";
     const std::string dump = driver.dataDir() + "/tree.json";
     std::string error;
@@ -194,6 +203,9 @@ TEST(ScriptTest, ScreenshotAndDumpShowTheRunningScene) {
     EXPECT_EQ(greeting["world"], nlohmann::json::array({320.0, 800.0}));
     EXPECT_EQ(greeting["children"], nlohmann::json::array());
     EXPECT_FALSE(left.contains("text"));
+    EXPECT_FALSE(left.contains("movement"));
+    EXPECT_EQ(tree["children"][1]["type"], "Armature");
+    EXPECT_EQ(tree["children"][1]["movement"], "4jingzhi");
 }
 
 // A scene with a node named "go" that counts taps into a label.

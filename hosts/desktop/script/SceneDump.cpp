@@ -7,6 +7,8 @@
 #include <fstream>
 #include <typeinfo>
 
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
@@ -53,6 +55,9 @@ nlohmann::ordered_json dumpNode(engine::Node* node) {
     out["opacity"] = node->getOpacity();
     if (const std::string* text = textOf(node))
         out["text"] = *text;
+    if (auto* armature = dynamic_cast<const engine::Armature*>(node)) {
+        out["movement"] = armature->getAnimation() ? armature->getAnimation()->getCurrentMovementID() : "";
+    }
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
     node->sortAllChildren();
     for (engine::Node* child : node->getChildren())

@@ -192,7 +192,7 @@ void Label::draw(Renderer* renderer, const AffineTransform& transform) {
         return;
     const Size size = _texture->getContentSize();
     auto drawAt = [&](const Vec2& origin, const Color4B& color) {
-        if (color.a == 0)
+        if (color.a == 0 && !renderer->isDrawingStencil())
             return;
         const Vertex quad[4] = {{origin, color, Vec2(0, 1)},
                                 {Vec2(origin.x + size.width, origin.y), color, Vec2(1, 1)},

@@ -68,7 +68,7 @@ void LabelAtlas::updateQuads() {
         _vertices.push_back({Vec2(x + w, 0), _drawnColor, Vec2(u1, v1)});
         _vertices.push_back({Vec2(x + w, h), _drawnColor, Vec2(u1, v0)});
         _vertices.push_back({Vec2(x, h), _drawnColor, Vec2(u0, v0)});
-        for (uint16_t k : {0, 1, 2, 0, 2, 3})
+        for (uint16_t k : {0, 1, 3, 1, 2, 3})
             _indices.push_back(static_cast<uint16_t>(base + k));
     }
 }
@@ -77,7 +77,7 @@ void LabelAtlas::draw(Renderer* renderer, const AffineTransform& transform) {
     if (_vertices.empty())
         return;
     const Color4B color(_visitColor, _visitOpacity);
-    if (color.a == 0)
+    if (color.a == 0 && !renderer->isDrawingStencil())
         return;
     if (color != _drawnColor) {
         _drawnColor = color;

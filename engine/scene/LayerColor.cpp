@@ -36,7 +36,7 @@ void LayerColor::changeHeight(float height) { setContentSize(Size(_contentSize.w
 void LayerColor::changeWidthAndHeight(float width, float height) { setContentSize(Size(width, height)); }
 
 void LayerColor::draw(Renderer* renderer, const AffineTransform& transform) {
-    if (_visitOpacity == 0) return;
+    if (_visitOpacity == 0 && !renderer->isDrawingStencil()) return;
     renderer->drawSolidRect(Rect(Vec2::ZERO, _contentSize), Color4B(_visitColor, _visitOpacity), transform);
 }
 

@@ -12,7 +12,9 @@ Renderer::Factory& factory() {
 
 void Renderer::drawQuad(const Vertex* corners, const Texture2D* texture, const AffineTransform& transform,
                         BlendMode blend) {
-    static const uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+    // Split along the top left to bottom right diagonal, which SDL's software renderer draws as
+    // one picture copy when the quad is upright.
+    static const uint16_t kQuadIndices[6] = {0, 1, 3, 1, 2, 3};
     drawTriangles(corners, 4, kQuadIndices, 6, texture, transform, blend);
 }
 

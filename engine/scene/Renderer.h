@@ -81,6 +81,8 @@ public:
     // stencil that drew nothing hides everything, or (inverted) nothing.
     virtual void beginClippedContent(bool inverted) = 0;
     virtual void endClipping() = 0;
+    // True while a stencil's shape is being drawn: then even invisible pieces count.
+    virtual bool isDrawingStencil() const { return false; }
 
     // ---- the target ----
     // Pixels of the target.

@@ -182,7 +182,7 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0)
         return;
     const Color4B color(_visitColor, _visitOpacity);
-    if (color.a == 0 && _blendMode != BlendMode::None)
+    if (color.a == 0 && _blendMode != BlendMode::None && !renderer->isDrawingStencil())
         return;
     Vertex quad[4] = {_quad[0], _quad[1], _quad[2], _quad[3]};
     for (Vertex& v : quad)

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <limits>
 
 #include "engine/audio/AudioService.h"
 #include "engine/backend/sdl/MixerAudioBackend.h"
@@ -12,11 +14,14 @@
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/View.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/data/GameTools.h"
+#include "hosts/desktop/script/ScriptRunner.h"
 
 #ifndef MM_DEFAULT_ASSET_DIR
 #define MM_DEFAULT_ASSET_DIR "assets"
@@ -37,6 +42,16 @@ int DesktopHost::run(engine::Application& app) {
         std::fprintf(stderr, "merge-meadow: the asset folder %s does not exist\n", assets.c_str());
         return 2;
     }
+    if (!_options.scriptPath.empty()) {
+        Script script;
+        std::string error;
+        if (!loadScript(_options.scriptPath, script, error)) {
+            std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
+            return 1;
+        }
+        _script = std::move(script);
+    }
+    if (_options.seed) GameTools::seedRandom(*_options.seed);
     engine::sdl::installBackend();
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setSearchPaths({assets});
@@ -71,17 +86,44 @@ int DesktopHost::run(engine::Application& app) {
     return status;
 }
 
+int DesktopHost::runScript(const std::function<std::optional<double>()>& stepFrame) {
+    std::string error;
+    const ScriptRunner::Outcome outcome = ScriptRunner(stepFrame).run(*_script, error);
+    if (outcome == ScriptRunner::Outcome::Failed) {
+        std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
+        return 1;
+    }
+    _scriptEnded = outcome != ScriptRunner::Outcome::Finished;
+    return 0;
+}
+
 int DesktopHost::runHeadless() {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame = director->getView()->getFrameSize();
     auto renderer = engine::Renderer::createOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height));
     director->setRenderer(renderer.get());
-    const long frames = _options.frames.value_or(600);
-    for (long i = 0; i < frames; ++i) {
+    // A script runs to its end; without one the run lasts ten seconds of game time.
+    const long limit = _options.frames.value_or(_script ? std::numeric_limits<long>::max() : 600);
+    long frames = 0;
+    auto stepFrame = [&]() -> std::optional<double> {
+        if (frames >= limit) return std::nullopt;
+        ++frames;
         if (director->isAnimating()) director->mainLoop(kHeadlessStep);
+        return kHeadlessStep;
+    };
+    int status = 0;
+    if (_script) {
+        status = runScript(stepFrame);
+        if (status == 0 && !_scriptEnded && _options.frames) {
+            while (stepFrame()) {
+            }
+        }
+    } else {
+        while (stepFrame()) {
+        }
     }
     director->setRenderer(nullptr);
-    return 0;
+    return status;
 }
 
 int DesktopHost::runWindow() {
@@ -96,17 +138,45 @@ int DesktopHost::runWindow() {
     }
     director->setRenderer(window->getRenderer());
     engine::Application* app = engine::Application::getInstance();
+    engine::EventDispatcher* input = director->getEventDispatcher();
+    // Arrow keys play a swipe over the next frames, as a finger would.
+    std::deque<std::pair<engine::TouchPhase, engine::Vec2>> gesture;
     double last = engine::sdl::SdlWindow::seconds();
     long frames = 0;
-    while (!_options.frames || frames < *_options.frames) {
+    bool closed = false;
+    auto stepFrame = [&]() -> std::optional<double> {
+        if (closed || (_options.frames && frames >= *_options.frames)) return std::nullopt;
         auto events = window->pollEvents(*director);
-        if (events.quit) break;
+        if (events.quit) {
+            closed = true;
+            return std::nullopt;
+        }
         if (events.resized) {
             const engine::Size size = window->getFrameSize();
             view->setFrameSize(size.width, size.height);
         }
         if (events.hidden && app) app->applicationDidEnterBackground();
         if (events.shown && app) app->applicationWillEnterForeground();
+        for (engine::KeyCode key : events.swipeKeys) {
+            if (!gesture.empty() || input->hasActiveTouch()) continue;
+            const engine::Size win = director->getWinSize();
+            const engine::Vec2 from(win.width / 2, win.height / 2);
+            engine::Vec2 to = from;
+            if (key == engine::KeyCode::UpArrow) to.y += kSwipeLength;
+            if (key == engine::KeyCode::DownArrow) to.y -= kSwipeLength;
+            if (key == engine::KeyCode::LeftArrow) to.x -= kSwipeLength;
+            if (key == engine::KeyCode::RightArrow) to.x += kSwipeLength;
+            gesture.emplace_back(engine::TouchPhase::Began, from);
+            for (int i = 1; i < ScriptRunner::kGestureSteps; ++i) {
+                gesture.emplace_back(engine::TouchPhase::Moved,
+                                     from + (to - from) * (static_cast<float>(i) / ScriptRunner::kGestureSteps));
+            }
+            gesture.emplace_back(engine::TouchPhase::Ended, to);
+        }
+        if (!gesture.empty()) {
+            input->queueTouch(gesture.front().first, gesture.front().second);
+            gesture.pop_front();
+        }
         const double now = engine::sdl::SdlWindow::seconds();
         const double step = std::min(now - last, kMaxWindowStep);
         last = now;
@@ -117,9 +187,16 @@ int DesktopHost::runWindow() {
         window->present();
         const double spent = engine::sdl::SdlWindow::seconds() - now;
         engine::sdl::SdlWindow::sleepSeconds(director->getAnimationInterval() - spent);
+        return step;
+    };
+    int status = 0;
+    if (_script) status = runScript(stepFrame);
+    if (status == 0 && !_scriptEnded) {
+        while (stepFrame()) {
+        }
     }
     director->setRenderer(nullptr);
-    return 0;
+    return status;
 }
 
 }  // namespace host

@@ -1,7 +1,11 @@
 // Runs an application: in a window at the real frame rate, or headless at exactly 1/60 s a frame.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "hosts/desktop/HostOptions.h"
+#include "hosts/desktop/script/Script.h"
 
 namespace engine {
 class Application;
@@ -17,11 +21,17 @@ public:
 
     static constexpr double kHeadlessStep = 1.0 / 60;
     static constexpr double kMaxWindowStep = 1.0 / 20;
+    // An arrow key's swipe, in design points.
+    static constexpr float kSwipeLength = 200;
 
 private:
     int runHeadless();
     int runWindow();
+    // Runs the script with the given frame step; non-zero (with the message printed) when it fails.
+    int runScript(const std::function<std::optional<double>()>& stepFrame);
     HostOptions _options;
+    std::optional<Script> _script;
+    bool _scriptEnded = false;  // the script quit or the host stopped under it
 };
 
 }  // namespace host

@@ -66,6 +66,11 @@ std::string hostUsage() {
            "  --data-dir DIR      writable folder (default: $XDG_DATA_HOME/merge-meadow)\n"
            "  --clock TIME        start the calendar at TIME (\"2026-12-31 23:59:50\", local time, or with\n"
            "                      \"Z\" or \"+08:00\" for a fixed zone); it then runs with game time\n"
+           "  --seed N            seed the game's random generator with N (0 to 4294967295)\n"
+           "  --script FILE       run the commands of FILE, one a line (see the README):\n"
+           "                        wait FRAMES, seconds S, swipe up|down|left|right, drag X1 Y1 X2 Y2,\n"
+           "                        tap X Y, tap NAME, key back, screenshot FILE.png, dump FILE.json,\n"
+           "                        clock +SECONDS, quit\n"
            "  --help              this text\n";
 }
 
@@ -114,6 +119,20 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
             o.clock = parseClockSetting(v);
             if (!o.clock) {
                 error = "--clock wants a date and time such as \"2026-12-31 23:59:50\", not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--seed") {
+            long n = 0;
+            if (!value(v)) return false;
+            if (!parseLong(v, n) || n < 0 || n > 4294967295L) {
+                error = "--seed wants a whole number from 0 to 4294967295, not \"" + v + "\"";
+                return false;
+            }
+            o.seed = static_cast<uint32_t>(n);
+        } else if (a == "--script") {
+            if (!value(o.scriptPath)) return false;
+            if (o.scriptPath.empty()) {
+                error = "--script needs a file";
                 return false;
             }
         } else {

@@ -1,6 +1,7 @@
 // The command line of merge-meadow.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct HostOptions {
     std::string assetDir;
     std::string dataDir;
     std::optional<ClockSetting> clock;
+    // Seeds the game's random generator, so a scripted run replays exactly.
+    std::optional<uint32_t> seed;
+    std::string scriptPath;
 };
 
 // Fills `options` from the arguments; on a bad argument returns false with `error` naming it.

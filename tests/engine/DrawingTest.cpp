@@ -17,53 +17,14 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "tests/engine/DrawingStage.h"
 #include "tests/support/TestDriver.h"
 
 using namespace engine;
 using testing_support::TestDriver;
+using namespace drawing_test;
 
 namespace {
-
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kGreen(0, 255, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kWhite(255, 255, 255, 255);
-const Color4B kBlack(0, 0, 0, 255);
-
-// A 200 x 200 frame showing 200 x 200 design units: one pixel per unit.
-struct Stage {
-    TestDriver driver{Size(200, 200), Size(200, 200)};
-    Scene* scene = Scene::create();
-
-    Stage() {
-        driver.runScene(scene);
-        FileUtils::getInstance().addSearchPath(driver.dataDir(), true);
-    }
-    Image draw() {
-        auto image = driver.capture();
-        EXPECT_TRUE(image.has_value());
-        return image ? *image : Image();
-    }
-    // The pixel covering the design unit square whose lower left corner is (x, y).
-    static Color4B at(const Image& image, int x, int y) { return image.pixelAt(x, image.height - 1 - y); }
-    void writePicture(const std::string& name, const Image& image) const {
-        auto bytes = ImageCodec::get()->encode(image, ImageFormat::Png, 90);
-        ASSERT_TRUE(bytes);
-        std::ofstream(driver.dataDir() + "/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    }
-};
-
-::testing::AssertionResult near(const Color4B& actual, const Color4B& expected, int tolerance = 3) {
-    const int d = std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g),
-                            std::abs(actual.b - expected.b), std::abs(actual.a - expected.a)});
-    if (d <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "," << int(actual.a)
-           << ") for (" << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ","
-           << int(expected.a) << ")";
-}
 
 // 40 x 20, white with a 4 x 4 blue block in its top left corner.
 Image markedPicture() {
@@ -89,6 +50,33 @@ TEST(DrawingTest, ColourLayerFillsItsRectangleAndNothingElse) {
     EXPECT_TRUE(near(Stage::at(image, 90, 70), kBlack));
     EXPECT_TRUE(near(Stage::at(image, 70, 59), kBlack));
     EXPECT_TRUE(near(Stage::at(image, 70, 90), kBlack));
+}
+
+TEST(DrawingTest, FixedWidthPolicyKeepsTheDesignWidthOnEveryFrameShape) {
+    const struct {
+        Size frame;
+        float visibleHeight;
+    } cases[] = {{Size(480, 800), 1066.667f}, {Size(480, 720), 960}, {Size(768, 1024), 853.333f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame.height);
+        TestDriver driver(c.frame, Size(640, 1066));
+        const Size win = Director::getInstance()->getWinSize();
+        EXPECT_FLOAT_EQ(win.width, 640);
+        EXPECT_NEAR(win.height, c.visibleHeight, 0.01);
+        Scene* scene = Scene::create();
+        driver.runScene(scene);
+        LayerColor* topRight = LayerColor::create(kRed, 20, 20);
+        topRight->setPosition(win.width - 20, win.height - 20);
+        scene->addChild(topRight);
+        scene->addChild(LayerColor::create(kBlue, 320, 20));
+        const auto image = driver.capture();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, static_cast<int>(c.frame.width));
+        EXPECT_EQ(image->height, static_cast<int>(c.frame.height));
+        EXPECT_TRUE(near(image->pixelAt(image->width - 1, 0), kRed));
+        EXPECT_TRUE(near(image->pixelAt(image->width / 2 - 2, image->height - 1), kBlue));
+        EXPECT_TRUE(near(image->pixelAt(image->width / 2 + 2, image->height - 1), kBlack));
+    }
 }
 
 TEST(DrawingTest, SpriteCornerFollowsRotationAndNegativeScale) {

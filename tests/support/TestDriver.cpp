@@ -16,7 +16,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/jni/JavaBridge.h"
 #include "engine/storage/KeyValueStore.h"
+#include "hosts/desktop/script/NodeFinder.h"
 #include "hosts/desktop/script/SceneCapture.h"
+#include "hosts/desktop/script/ScriptRunner.h"
 
 namespace testing_support {
 
@@ -111,40 +113,17 @@ void TestDriver::pressKey(engine::KeyCode key) {
     runFrames(1);
 }
 
-namespace {
-// Walks the tree front-most first: later siblings and higher z before earlier ones, children
-// over their parent except those drawn under it.
-Node* search(Node* node, const std::string& name, bool visibleOnly) {
-    if (visibleOnly && !node->isVisible()) return nullptr;
-    node->sortAllChildren();
-    const auto& children = node->getChildren();
-    size_t firstNonNegative = 0;
-    while (firstNonNegative < children.size() && children[firstNonNegative]->getLocalZOrder() < 0) ++firstNonNegative;
-    for (size_t i = children.size(); i > firstNonNegative; --i) {
-        if (Node* found = search(children[i - 1], name, visibleOnly)) return found;
-    }
-    if (node->getName() == name) return node;
-    for (size_t i = firstNonNegative; i > 0; --i) {
-        if (Node* found = search(children[i - 1], name, visibleOnly)) return found;
-    }
-    return nullptr;
-}
-}  // namespace
-
 Node* TestDriver::findNode(const std::string& name) const {
     Node* root = scene();
-    return root ? search(root, name, true) : nullptr;
+    return root ? host::findNodeByName(root, name, true) : nullptr;
 }
 
 Node* TestDriver::findAnyNode(const std::string& name) const {
     Node* root = scene();
-    return root ? search(root, name, false) : nullptr;
+    return root ? host::findNodeByName(root, name, false) : nullptr;
 }
 
-Vec2 TestDriver::centreOf(const Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-}
+Vec2 TestDriver::centreOf(const Node* node) { return host::centreOf(node); }
 
 bool TestDriver::tapNode(const std::string& name) {
     Node* node = findNode(name);
@@ -156,5 +135,20 @@ bool TestDriver::tapNode(const std::string& name) {
 std::optional<engine::Image> TestDriver::capture() const { return host::captureRunningScene(); }
 
 bool TestDriver::screenshot(const std::string& path) const { return host::saveScreenshot(path); }
+
+bool TestDriver::runScript(const std::string& text, std::string* error) {
+    host::Script script;
+    std::string message;
+    bool ok = host::parseScript(text, "script", script, message);
+    if (ok) {
+        host::ScriptRunner runner([this]() -> std::optional<double> {
+            runFrames(1);
+            return kFrameStep;
+        });
+        ok = runner.run(script, message) != host::ScriptRunner::Outcome::Failed;
+    }
+    if (error) *error = message;
+    return ok;
+}
 
 }  // namespace testing_support

@@ -61,6 +61,10 @@ public:
     // Saves that picture as PNG (or JPEG for ".jpg"); false on failure.
     bool screenshot(const std::string& path) const;
 
+    // Runs commands of the host's --script language here, frame by frame; false, with `error`
+    // naming the line, when the text is not a script or a command fails. `quit` ends it early.
+    bool runScript(const std::string& text, std::string* error = nullptr);
+
     const std::string& dataDir() const { return _dataDir; }
 
 private:

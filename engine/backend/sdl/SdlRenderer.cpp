@@ -341,8 +341,7 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
         _xy[2 * i] = a * p.x + c * p.y + tx;
         _xy[2 * i + 1] = b * p.x + d * p.y + ty;
     }
-    if (sdlTexture && _software)
-        keepOffTheRectanglePath(vertices, vertexCount, indices, indexCount);
+    if (_software) keepOffTheRectanglePath(vertices, vertexCount, indices, indexCount, sdlTexture != nullptr, blend);
     const SDL_BlendMode mode = toSdl(blend);
     if (sdlTexture) {
         SDL_SetTextureBlendMode(sdlTexture, mode);
@@ -357,14 +356,16 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
     ++_stats.drawCalls;
 }
 
-// SDL's software renderer draws two triangles that make an upright rectangle as one picture copy,
-// taking the texture rectangle from two opposite corners. That is wrong when the texture runs
-// across the rectangle (a sprite turned a quarter, a frame stored turned): such triangles get a
-// thousandth of a pixel of unevenness so they are drawn as triangles.
+// SDL's software renderer draws two triangles that make an upright rectangle as one picture copy
+// (or a fill), taking the texture rectangle from two opposite corners. That is wrong when the
+// texture runs across the rectangle (a sprite turned a quarter, a frame stored turned), and a fill
+// always blends: such triangles get a thousandth of a pixel of unevenness so they are drawn as
+// triangles.
 void SdlRenderer::keepOffTheRectanglePath(const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
-                                          size_t indexCount) {
+                                          size_t indexCount, bool textured, BlendMode blend) {
     const size_t count = indices ? indexCount : vertexCount;
-    bool across = false;
+    bool across = !textured && blend == BlendMode::None;
+    if (!textured && !across) return;
     for (size_t i = 0; i + 2 < count && !across; i += 3) {
         const size_t k0 = indices ? indices[i] : i;
         const size_t k1 = indices ? indices[i + 1] : i + 1;
@@ -488,6 +489,13 @@ void SdlRenderer::endClipping() {
         setTarget(level.below);
     }
     --_depth;
+}
+
+bool SdlRenderer::isDrawingStencil() const {
+    for (size_t k = 0; k < _depth; ++k) {
+        if (_levels[k].recording) return true;
+    }
+    return false;
 }
 
 void SdlRenderer::copyWhole(SDL_Texture* from, SDL_Texture* to) {

@@ -34,6 +34,7 @@ public:
     void beginStencil(float alphaThreshold) override;
     void beginClippedContent(bool inverted) override;
     void endClipping() override;
+    bool isDrawingStencil() const override;
     Size getTargetSize() const override;
     std::optional<Image> readPixels() override;
 
@@ -84,7 +85,7 @@ private:
     bool readTarget(SDL_Texture* target, std::vector<uint32_t>& out);
     void releaseTargets();
     void keepOffTheRectanglePath(const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
-                                 size_t indexCount);
+                                 size_t indexCount, bool textured, BlendMode blend);
 
     SDL_Renderer* _sdl;
     bool _owned;

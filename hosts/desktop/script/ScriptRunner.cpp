@@ -1,0 +1,112 @@
+// Running scripts.
+#include "hosts/desktop/script/ScriptRunner.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "hosts/desktop/script/NodeFinder.h"
+#include "hosts/desktop/script/SceneCapture.h"
+#include "hosts/desktop/script/SceneDump.h"
+
+namespace host {
+
+namespace {
+engine::EventDispatcher* input() {
+    return engine::Director::getInstance()->getEventDispatcher();
+}
+}  // namespace
+
+bool ScriptRunner::step() {
+    return _stepFrame().has_value();
+}
+
+bool ScriptRunner::gesture(const engine::Vec2& from, const engine::Vec2& to) {
+    input()->queueTouch(engine::TouchPhase::Began, from);
+    if (!step())
+        return false;
+    for (int i = 1; i < kGestureSteps; ++i) {
+        input()->queueTouch(engine::TouchPhase::Moved,
+                            from + (to - from) * (static_cast<float>(i) / kGestureSteps));
+        if (!step())
+            return false;
+    }
+    input()->queueTouch(engine::TouchPhase::Ended, to);
+    return step();
+}
+
+bool ScriptRunner::tap(const engine::Vec2& at) {
+    input()->queueTouch(engine::TouchPhase::Began, at);
+    if (!step())
+        return false;
+    input()->queueTouch(engine::TouchPhase::Ended, at);
+    return step();
+}
+
+ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error) {
+    engine::Director* director = engine::Director::getInstance();
+    for (const ScriptCommand& c : script.commands) {
+        const std::string where = script.name + ":" + std::to_string(c.line) + ": ";
+        bool running = true;
+        switch (c.kind) {
+            case ScriptCommand::Kind::Wait:
+                for (long i = 0; i < c.frames && running; ++i)
+                    running = step();
+                break;
+            case ScriptCommand::Kind::Seconds: {
+                double elapsed = 0;
+                while (running && elapsed + 1e-6 < c.seconds) {
+                    const auto dt = _stepFrame();
+                    running = dt.has_value();
+                    if (dt)
+                        elapsed += *dt;
+                }
+                break;
+            }
+            case ScriptCommand::Kind::Drag: {
+                const engine::Size window = director->getWinSize();
+                const engine::Vec2 centre(window.width / 2, window.height / 2);
+                running = c.fromCentre ? gesture(centre, centre + c.to) : gesture(c.from, c.to);
+                break;
+            }
+            case ScriptCommand::Kind::TapPoint:
+                running = tap(c.from);
+                break;
+            case ScriptCommand::Kind::TapName: {
+                engine::Node* node = findNodeByName(director->getRunningScene(), c.text, true);
+                if (!node) {
+                    error = where + "no visible node is named \"" + c.text + "\"";
+                    return Outcome::Failed;
+                }
+                running = tap(centreOf(node));
+                break;
+            }
+            case ScriptCommand::Kind::KeyBack:
+                input()->queueKey(engine::KeyCode::Back, true);
+                input()->queueKey(engine::KeyCode::Back, false);
+                running = step();
+                break;
+            case ScriptCommand::Kind::Screenshot:
+                if (!saveScreenshot(c.text)) {
+                    error = where + "cannot write the screenshot " + c.text;
+                    return Outcome::Failed;
+                }
+                break;
+            case ScriptCommand::Kind::Dump:
+                if (!dumpRunningScene(c.text)) {
+                    error = where + "cannot write the dump " + c.text;
+                    return Outcome::Failed;
+                }
+                break;
+            case ScriptCommand::Kind::Clock:
+                director->getClock().advance(c.seconds);
+                break;
+            case ScriptCommand::Kind::Quit:
+                return Outcome::Quit;
+        }
+        if (!running)
+            return Outcome::Stopped;
+    }
+    return Outcome::Finished;
+}
+
+}  // namespace host

@@ -1,0 +1,38 @@
+// Runs a script against the running game through the real input queue, one frame at a time.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "hosts/desktop/script/Script.h"
+
+namespace host {
+
+class ScriptRunner {
+public:
+    // Runs one frame and gives its time step; nothing when the host must stop (window closed,
+    // frame limit reached).
+    using FrameStep = std::function<std::optional<double>()>;
+
+    enum class Outcome {
+        Finished,  // every command ran
+        Quit,      // a quit command
+        Stopped,   // the host stopped first
+        Failed,    // a command could not be done; the error names the line
+    };
+
+    explicit ScriptRunner(FrameStep stepFrame) : _stepFrame(std::move(stepFrame)) {}
+    Outcome run(const Script& script, std::string& error);
+
+    // Frames a drag or swipe moves over after touching down.
+    static constexpr int kGestureSteps = 6;
+
+private:
+    bool step();
+    bool gesture(const engine::Vec2& from, const engine::Vec2& to);
+    bool tap(const engine::Vec2& at);
+    FrameStep _stepFrame;
+};
+
+}  // namespace host

@@ -1,0 +1,322 @@
+// The --script command language: parsing with line numbers, every command through the real input
+// queue, and scripted headless runs of the program writing screenshots and dumps.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListener.h"
+#include "engine/core/Touch.h"
+#include "engine/core/View.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/ImageCodec.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "hosts/desktop/DesktopHost.h"
+#include "hosts/desktop/HostOptions.h"
+#include "hosts/desktop/script/Script.h"
+#include "tests/support/TestDriver.h"
+
+using namespace engine;
+using testing_support::TestDriver;
+
+namespace {
+
+// Every touch and key that reaches the scene, as text.
+struct InputLog {
+    std::vector<std::string> lines;
+
+    void watch(Node* node, const std::string& who) {
+        auto* touches = EventListenerTouchOneByOne::create();
+        touches->setSwallowTouches(true);
+        touches->onTouchBegan = [this, node, who](Touch* t, Event*) {
+            const Size size = node->getContentSize();
+            const Vec2 local = node->convertToNodeSpace(t->getLocation());
+            if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height)
+                return false;
+            add(who + " began", t->getLocation());
+            return true;
+        };
+        touches->onTouchMoved = [this, who](Touch* t, Event*) { add(who + " moved", t->getLocation()); };
+        touches->onTouchEnded = [this, who](Touch* t, Event*) { add(who + " ended", t->getLocation()); };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, node);
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyReleased = [this, who](KeyCode key, Event*) {
+            if (key == KeyCode::Back)
+                lines.push_back(who + " back");
+        };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, node);
+    }
+    void add(const std::string& what, const Vec2& at) {
+        lines.push_back(what + " " + std::to_string(static_cast<int>(std::lround(at.x))) + "," +
+                        std::to_string(static_cast<int>(std::lround(at.y))));
+    }
+};
+
+TEST(ScriptTest, ReportsTheLineOfAFault) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"wait 1\n# a comment\njump 3\n", "test.txt:3: unknown command \"jump\""},
+        {"wait 1\n\nwait -2\n", "test.txt:3: wait wants a whole number of frames"},
+        {"seconds 1\nswipe up\nswipe sideways\n", "test.txt:3: swipe wants up, down, left or right"},
+        {"tap 1 2\nkey back\nkey home\n", "test.txt:3: key knows only back"},
+        {"quit\nwait 1\nscreenshot shot.gif\n",
+         "test.txt:3: screenshot wants a file name ending in .png or .jpg"},
+        {"dump a.json\nclock +5\nclock 5\n", "test.txt:3: clock wants +SECONDS"},
+        {"drag 1 2 3 4\ntap\n", "test.txt:2: tap wants X Y or a node name"},
+    };
+    for (const auto& c : cases) {
+        host::Script script;
+        std::string error;
+        EXPECT_FALSE(host::parseScript(c.text, "test.txt", script, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+    host::Script script;
+    std::string error;
+    ASSERT_TRUE(
+        host::parseScript("  tap Button_ok  # the green one\r\ntap 10 20\ntap 10\n", "t", script, error))
+        << error;
+    ASSERT_EQ(script.commands.size(), 3u);
+    EXPECT_EQ(script.commands[0].kind, host::ScriptCommand::Kind::TapName);
+    EXPECT_EQ(script.commands[0].text, "Button_ok");
+    EXPECT_EQ(script.commands[1].kind, host::ScriptCommand::Kind::TapPoint);
+    EXPECT_EQ(script.commands[2].text, "10");
+}
+
+TEST(ScriptTest, TapsTheFrontMostVisibleNodeOfAName) {
+    TestDriver driver;
+    Scene* scene = Scene::create();
+    driver.runScene(scene);
+    InputLog log;
+    LayerColor* hidden = LayerColor::create(Color4B::WHITE, 100, 100);
+    hidden->setName("ok");
+    hidden->setVisible(false);
+    LayerColor* back = LayerColor::create(Color4B::WHITE, 100, 100);
+    back->setName("ok");
+    back->setPosition(300, 400);
+    LayerColor* front = LayerColor::create(Color4B::WHITE, 40, 60);
+    front->setName("ok");
+    front->setPosition(100, 200);
+    scene->addChild(back, 1);
+    scene->addChild(front, 2);
+    scene->addChild(hidden, 3);
+    for (Node* n : {static_cast<Node*>(hidden), static_cast<Node*>(back), static_cast<Node*>(front)}) {
+        log.watch(n, n == front ? "front" : n == back ? "back" : "hidden");
+    }
+    std::string error;
+    ASSERT_TRUE(driver.runScript("tap ok\n", &error)) << error;
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"front began 120,230", "front ended 120,230"}));
+
+    log.lines.clear();
+    EXPECT_FALSE(driver.runScript("wait 2\ntap ok\ntap cancel\nwait 100\n", &error));
+    EXPECT_EQ(error, "script:3: no visible node is named \"cancel\"");
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST(ScriptTest, CommandsDriveInputFramesAndTheClock) {
+    TestDriver driver;
+    Scene* scene = Scene::create();
+    driver.runScene(scene);
+    InputLog log;
+    LayerColor* all = LayerColor::create(Color4B::WHITE, 640, 1066);
+    scene->addChild(all);
+    log.watch(all, "pad");
+    Clock& clock = Director::getInstance()->getClock();
+    clock.setTime(1000);
+
+    const unsigned long start = driver.frame();
+    std::string error;
+    ASSERT_TRUE(driver.runScript("wait 10\nseconds 0.5\nclock +60\n", &error)) << error;
+    EXPECT_EQ(driver.frame() - start, 40u);
+    EXPECT_NEAR(clock.now(), 1000 + 40.0 / 60 + 60, 1e-6);
+
+    ASSERT_TRUE(driver.runScript("swipe up\nkey back\ndrag 10 20 70 80\n", &error)) << error;
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"pad began 320,533", "pad moved 320,567", "pad moved 320,600",
+                                        "pad moved 320,633", "pad moved 320,667", "pad moved 320,700",
+                                        "pad ended 320,733", "pad back", "pad began 10,20", "pad moved 20,30",
+                                        "pad moved 30,40", "pad moved 40,50", "pad moved 50,60",
+                                        "pad moved 60,70", "pad ended 70,80"}));
+
+    const unsigned long before = driver.frame();
+    ASSERT_TRUE(driver.runScript("wait 1\nquit\nwait 50\n", &error)) << error;
+    EXPECT_EQ(driver.frame() - before, 1u);
+}
+
+TEST(ScriptTest, ScreenshotAndDumpShowTheRunningScene) {
+    TestDriver driver(Size(480, 720));
+    Scene* scene = Scene::create();
+    driver.runScene(scene);
+    LayerColor* red = LayerColor::create(Color4B(255, 0, 0, 255), 320, 480);
+    red->setName("left");
+    scene->addChild(red);
+    Label* label = Label::createWithSystemFont("Hi there", "Arial", 30);
+    label->setName("greeting");
+    label->setPosition(320, 800);
+    label->setTag(7);
+    red->addChild(label);
+    ASSERT_TRUE(
+        ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/example_xinpai2.ExportJson"));
+    Armature* tile = Armature::create("xinpai2");
+    ASSERT_TRUE(tile);
+    tile->getAnimation()->play("4jingzhi");
+    scene->addChild(tile);
+    const std::string shot = driver.dataDir() + "/shot.png";
+    const std::string dump = driver.dataDir() + "/tree.json";
+    std::string error;
+    ASSERT_TRUE(driver.runScript("screenshot " + shot + "\ndump " + dump + "\n", &error)) << error;
+
+    std::ifstream file(shot, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    auto picture = ImageCodec::get()->decode(bytes);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 480);
+    EXPECT_EQ(picture->height, 720);
+    EXPECT_EQ(picture->pixelAt(10, 710), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(picture->pixelAt(470, 710), Color4B(0, 0, 0, 255));
+
+    const nlohmann::json tree = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(tree["type"], "Scene");
+    const nlohmann::json& left = tree["children"][0];
+    EXPECT_EQ(left["type"], "LayerColor");
+    EXPECT_EQ(left["name"], "left");
+    EXPECT_EQ(left["size"], nlohmann::json::array({320.0, 480.0}));
+    const nlohmann::json& greeting = left["children"][0];
+    EXPECT_EQ(greeting["type"], "Label");
+    EXPECT_EQ(greeting["text"], "Hi there");
+    EXPECT_EQ(greeting["tag"], 7);
+    EXPECT_EQ(greeting["visible"], true);
+    EXPECT_EQ(greeting["opacity"], 255);
+    EXPECT_EQ(greeting["world"], nlohmann::json::array({320.0, 800.0}));
+    EXPECT_EQ(greeting["children"], nlohmann::json::array());
+    EXPECT_FALSE(left.contains("text"));
+    EXPECT_FALSE(left.contains("movement"));
+    EXPECT_EQ(tree["children"][1]["type"], "Armature");
+    EXPECT_EQ(tree["children"][1]["movement"], "4jingzhi");
+}
+
+// A scene with a node named "go" that counts taps into a label.
+struct TapApplication : Application {
+    bool applicationDidFinishLaunching() override {
+        Director* director = Director::getInstance();
+        director->getView()->setDesignResolutionSize(640, 1066, ResolutionPolicy::FixedWidth);
+        Scene* scene = Scene::create();
+        LayerColor* go = LayerColor::create(Color4B(0, 0, 255, 255), 200, 100);
+        go->setName("go");
+        go->setPosition(220, 500);
+        scene->addChild(go);
+        Label* count = Label::createWithSystemFont("0", "Arial", 30);
+        count->setName("count");
+        count->setPosition(320, 300);
+        scene->addChild(count);
+        auto* touches = EventListenerTouchOneByOne::create();
+        touches->onTouchBegan = [go](Touch* t, Event*) {
+            return go->getBoundingBox().containsPoint(t->getLocation());
+        };
+        touches->onTouchEnded = [count](Touch*, Event*) {
+            count->setString(std::to_string(std::stoi(count->getString()) + 1));
+        };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, go);
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+struct HostRun {
+    std::string dir;
+    HostRun() {
+        char pattern[] = "/tmp/merge-meadow-script-XXXXXX";
+        dir = mkdtemp(pattern);
+        std::filesystem::create_directories(dir + "/assets");
+    }
+    ~HostRun() { std::filesystem::remove_all(dir); }
+    // Runs the program headless with a script; the exit status, with what it printed in `err`.
+    int run(const std::string& script, std::string& err, std::vector<std::string> extra = {}) {
+        std::ofstream(dir + "/run.txt") << script;
+        std::vector<std::string> args{"--headless",  "--assets", dir + "/assets", "--data-dir",
+                                      dir + "/data", "--script", dir + "/run.txt"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        host::HostOptions options;
+        std::string error;
+        EXPECT_TRUE(host::parseHostOptions(args, options, error)) << error;
+        TapApplication app;
+        ::testing::internal::CaptureStderr();
+        const int status = host::DesktopHost(options).run(app);
+        err = ::testing::internal::GetCapturedStderr();
+        return status;
+    }
+};
+
+TEST(ScriptTest, AHeadlessRunTapsANamedNodeAndWritesWhatItSees) {
+    HostRun host;
+    std::string err;
+    const std::string shot = host.dir + "/after.png";
+    const std::string dump = host.dir + "/after.json";
+    ASSERT_EQ(host.run("tap go\ntap go\nwait 3\nscreenshot " + shot + "\ndump " + dump + "\n", err,
+                       {"--frame", "480x720"}),
+              0)
+        << err;
+    const nlohmann::json tree = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(tree["children"][1]["name"], "count");
+    EXPECT_EQ(tree["children"][1]["text"], "2");
+    EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST(ScriptTest, AScriptFaultStopsTheRunWithItsLine) {
+    HostRun host;
+    std::string err;
+    EXPECT_NE(host.run("wait 1\ntap go\nfly away\n", err), 0);
+    EXPECT_NE(err.find("run.txt:3: unknown command \"fly\""), std::string::npos) << err;
+    EXPECT_NE(host.run("wait 1\ntap go\ntap stop\n", err), 0);
+    EXPECT_NE(err.find("run.txt:3: no visible node is named \"stop\""), std::string::npos) << err;
+}
+
+TEST(ScriptTest, OptionsOfTheProgram) {
+    host::HostOptions options;
+    std::string error;
+    ASSERT_TRUE(host::parseHostOptions({"--seed", "4294967295", "--script", "a.txt"}, options, error))
+        << error;
+    EXPECT_EQ(options.seed, 4294967295u);
+    EXPECT_EQ(options.scriptPath, "a.txt");
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--seed", "-1"},
+                                                                                     {"--seed", "4294967296"},
+                                                                                     {"--seed", "x"},
+                                                                                     {"--seed"},
+                                                                                     {"--script"},
+                                                                                     {"--frames", "ten"},
+                                                                                     {"--frame", "480"},
+                                                                                     {"--fast"}}) {
+        host::HostOptions o;
+        EXPECT_FALSE(host::parseHostOptions(bad, o, error)) << bad[0];
+        EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
+    }
+    const std::string usage = host::hostUsage();
+    for (const char* option : {"--headless", "--frames", "--frame", "--assets", "--data-dir", "--seed",
+                               "--clock", "--script", "--help"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+
+    host::HostOptions missing;
+    ASSERT_TRUE(host::parseHostOptions({"--headless", "--assets", "/nonexistent/assets"}, missing, error));
+    TapApplication app;
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(host::DesktopHost(missing).run(app), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("/nonexistent/assets"), std::string::npos);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 // The endless game: a plain 4 x 4 board, saved after every move and resumed after a restart.
+#include "engine/base/Log.h"
 #include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"

@@ -1,0 +1,51 @@
+// The game test driver.
+#include "tests/support/game/GameDriver.h"
+
+#include "engine/audio/AudioService.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/app/AppDelegate.h"
+#include "game/board/GameLayer.h"
+#include "game/data/GameTools.h"
+
+GameDriver::GameDriver(engine::Size frame) : _driver(frame, engine::Size(640, 1066)) {
+    _audio = &engine::AudioService::getInstance().useRecordingBackend();
+    GameTools::seedRandom(20261223);
+}
+
+GameDriver::~GameDriver() {
+    engine::Director::getInstance()->purge();
+    delete _app;
+}
+
+void GameDriver::launch() {
+    engine::KeyValueStore::getInstance().openFile(_driver.dataDir() + "/store.db");
+    _app = new AppDelegate();
+    _app->applicationDidFinishLaunching();
+}
+
+bool GameDriver::runUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) return true;
+        _driver.runFrames(1);
+    }
+    return condition();
+}
+
+bool GameDriver::tapWhenShown(const std::string& name, int maxFrames) {
+    if (!runUntil([&] { return _driver.findNode(name) != nullptr; }, maxFrames)) return false;
+    return _driver.tapNode(name);
+}
+
+GameLayer* GameDriver::game() const { return GameLayer::getGameLayer(); }
+
+void GameDriver::swipe(MoveDir dir) {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 from(win.width / 2, win.height / 2);
+    static const engine::Vec2 kSteps[] = {engine::Vec2(0, 200), engine::Vec2(0, -200), engine::Vec2(-200, 0),
+                                          engine::Vec2(200, 0)};
+    _driver.swipe(from, from + kSteps[dir], 3);
+    _driver.runFrames(20);
+}

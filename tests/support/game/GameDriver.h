@@ -1,0 +1,42 @@
+// Boots the real game headless on the test driver: the application's own start-up, a store file
+// in the driver's data folder (so a second process can pick the game up again), no Java side and
+// a recording sound backend.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "game/board/MoveDir.h"
+#include "tests/support/TestDriver.h"
+
+class AppDelegate;
+class GameLayer;
+
+namespace engine {
+class RecordingAudioBackend;
+}
+
+class GameDriver {
+public:
+    explicit GameDriver(engine::Size frame = engine::Size(480, 800));
+    ~GameDriver();
+
+    // Runs the application's start-up; the title scene starts.
+    void launch();
+    testing_support::TestDriver& driver() { return _driver; }
+    engine::RecordingAudioBackend& audio() { return *_audio; }
+
+    // Steps frames until the condition holds; false when it does not within `maxFrames`.
+    bool runUntil(const std::function<bool()>& condition, int maxFrames = 1200);
+    // Waits for a shown node of that name and taps its centre.
+    bool tapWhenShown(const std::string& name, int maxFrames = 1200);
+    // The game layer on screen, or null.
+    GameLayer* game() const;
+    // A swipe of 200 points from the window's centre, then frames for the move to end.
+    void swipe(MoveDir dir);
+
+private:
+    testing_support::TestDriver _driver;
+    engine::RecordingAudioBackend* _audio = nullptr;
+    AppDelegate* _app = nullptr;
+};

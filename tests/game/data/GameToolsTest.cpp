@@ -1,11 +1,15 @@
 // The encoding, random, clock and text helpers shared by every screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/action/ActionInstant.h"
 #include "engine/core/Director.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
 #include "game/data/GameTools.h"
 #include "tests/support/TestDriver.h"
 
@@ -88,6 +92,66 @@ TEST(GameToolsTest, SecondNowCountsFromTheFirstOfJanuary) {
     clock.advance(3600 + 5);
     EXPECT_EQ(GameTools::secondNow(), 5);
     EXPECT_GT(lastDay, GameTools::secondNow());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameToolsTest, DialogAnimationsLandWhereTheyStarted) {
+    TestDriver driver;
+    engine::Scene* scene = engine::Scene::create();
+    driver.runScene(scene);
+    engine::Node* panel = engine::Node::create();
+    panel->setPosition(120.7f, 300.4f);
+    scene->addChild(panel);
+    GameTools::box_pullDown(panel, nullptr, true);
+    EXPECT_FLOAT_EQ(panel->getPositionY(), 300 + engine::Director::getInstance()->getWinSize().height);
+    driver.runFrames(24);
+    EXPECT_EQ(panel->getPosition(), engine::Vec2(120, 300));
+    bool gone = false;
+    GameTools::box_pullDown(panel, engine::CallFunc::create([&] { gone = true; }), false);
+    driver.runFrames(24);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(panel->getPositionY(), static_cast<float>(GameTools::box_y));
+
+    GameTools::node_scale(panel);
+    driver.runFrames(18);
+    EXPECT_EQ(panel->getScale(), 1.0f);
+
+    engine::Node* button = engine::Node::create();
+    button->setPosition(50, 60);
+    GameTools::setPopupPos(button);
+    panel->setPosition(300, 400);
+    GameTools::box_popup(panel, nullptr, true);
+    EXPECT_EQ(panel->getPosition(), engine::Vec2(50, 60));
+    driver.runFrames(12);
+    EXPECT_EQ(panel->getPosition(), engine::Vec2(300, 400));
+    EXPECT_EQ(panel->getScale(), 1.0f);
+}
+
+TEST(GameToolsTest, TouchBlockerIsAddedOnceAndRemoved) {
+    TestDriver driver;
+    engine::Scene* scene = engine::Scene::create();
+    driver.runScene(scene);
+    GameTools::nodeTouchAll(scene, false);
+    GameTools::nodeTouchAll(scene, false);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_NE(scene->getChildByTag(1000), nullptr);
+    GameTools::nodeTouchAll(scene, true);
+    EXPECT_EQ(scene->getChildByTag(1000), nullptr);
+}
+
+TEST(GameToolsTest, ScreenshotsAreWrittenOnlyForExactPictureNames) {
+    TestDriver driver;
+    engine::Scene* scene = engine::Scene::create();
+    driver.runScene(scene);
+    const std::vector<std::pair<std::string, bool>> names = {
+        {"image.jpg", true}, {"shot.png", true}, {"image.JPG", false}, {"image.gif", false}, {"image", false}};
+    for (const auto& [name, written] : names) {
+        GameTools::saveScreenshot(engine::RenderTexture::create(64, 32), scene, name, [] { FAIL(); });
+        EXPECT_EQ(std::filesystem::exists(driver.dataDir() + "/" + name), written) << name;
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/scene/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/data/GameTools.h"
+#include "hosts/desktop/script/SceneCapture.h"
 #include "hosts/desktop/script/ScriptRunner.h"
 
 #ifndef MM_DEFAULT_ASSET_DIR
@@ -80,7 +81,8 @@ int DesktopHost::run(engine::Application& app) {
         std::fprintf(stderr, "merge-meadow: the game made no view\n");
         return 1;
     }
-    const int status = _options.headless ? runHeadless() : runWindow();
+    int status = _options.headless ? runHeadless() : runWindow();
+    if (status == 0 && !_options.screenshotPath.empty() && !saveScreenshot(_options.screenshotPath)) status = 1;
     director->purge();
     audio.setBackend(nullptr);
     return status;

@@ -71,6 +71,8 @@ std::string hostUsage() {
            "                        wait FRAMES, seconds S, swipe up|down|left|right, drag X1 Y1 X2 Y2,\n"
            "                        tap X Y, tap NAME, key back, screenshot FILE.png, dump FILE.json,\n"
            "                        clock +SECONDS, quit\n"
+           "  --preview LAYOUT    show only the layout file LAYOUT (an asset name), for content authors\n"
+           "  --screenshot FILE   save a picture of the last frame as FILE (.png or .jpg) when the run ends\n"
            "  --help              this text\n";
 }
 
@@ -133,6 +135,13 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
             if (!value(o.scriptPath)) return false;
             if (o.scriptPath.empty()) {
                 error = "--script needs a file";
+                return false;
+            }
+        } else if (a == "--preview" || a == "--screenshot") {
+            std::string& target = a == "--preview" ? o.previewLayout : o.screenshotPath;
+            if (!value(target)) return false;
+            if (target.empty()) {
+                error = a + " needs a file";
                 return false;
             }
         } else {

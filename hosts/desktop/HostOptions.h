@@ -30,6 +30,9 @@ struct HostOptions {
     // Seeds the game's random generator, so a scripted run replays exactly.
     std::optional<uint32_t> seed;
     std::string scriptPath;
+    // A layout to show alone instead of the game, and a picture of the last frame to save.
+    std::string previewLayout;
+    std::string screenshotPath;
 };
 
 // Fills `options` from the arguments; on a bad argument returns false with `error` naming it.

@@ -6,6 +6,7 @@
 #include "hosts/desktop/DemoApplication.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/desktop/HostOptions.h"
+#include "hosts/desktop/LayoutPreviewApplication.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,6 +19,12 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::printf("%s", host::hostUsage().c_str());
         return 0;
+    }
+    if (!options.previewLayout.empty()) {
+        // A headless preview is one picture: a frame or two is enough.
+        if (options.headless && !options.frames && options.scriptPath.empty()) options.frames = 2;
+        host::LayoutPreviewApplication preview(options.previewLayout);
+        return host::DesktopHost(options).run(preview);
     }
     host::DemoApplication app;
     return host::DesktopHost(options).run(app);

@@ -39,7 +39,7 @@ public:
     std::optional<Image> readPixels() override;
 
     void textureReleased(uint64_t id) override;
-    // Window only: copies the finished frame to the window; false when no frame was finished.
+    // Window only: copies the last frame drawn to the window and shows it; false before the first.
     bool presentToWindow();
 
 private:
@@ -98,7 +98,6 @@ private:
     float _scaleX = 1;
     float _scaleY = 1;
     bool _inFrame = false;
-    bool _frameReady = false;
     std::unordered_map<uint64_t, TextureEntry> _textures;
     std::unordered_map<uint64_t, std::unordered_map<int, TextureEntry>> _alphaMasks;
     std::vector<SDL_Rect> _clips;

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/desktop/DemoApplication.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/BeginScene.h"
+#include "game/widgets/CustomManage.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/LayoutPreviewApplication.h"
@@ -23,9 +25,12 @@ int main(int argc, char** argv) {
     if (!options.previewLayout.empty()) {
         // A headless preview is one picture: a frame or two is enough.
         if (options.headless && !options.frames && options.scriptPath.empty()) options.frames = 2;
+        // Layouts may hold the game's own widget types.
+        CustomManage::getInstance()->init();
         host::LayoutPreviewApplication preview(options.previewLayout);
         return host::DesktopHost(options).run(preview);
     }
-    host::DemoApplication app;
+    if (options.startLevel) BeginScene::startLevel = *options.startLevel;
+    AppDelegate app;
     return host::DesktopHost(options).run(app);
 }

@@ -75,6 +75,8 @@ int DesktopHost::run(engine::Application& app) {
     }
     if (!app.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "merge-meadow: the game failed to start\n");
+        // Whatever it made on the way is let go before the program ends.
+        director->purge();
         return 1;
     }
     if (!director->getView()) {

@@ -57,21 +57,27 @@ def tile_jobs(src_root, spec, palette):
 
 
 def atlas_svg(atlas, palette, where):
-    """A row of equal glyph cells, one per character, each glyph centred in its cell."""
+    """A row of equal glyph cells, one per character, each glyph centred in its cell; colours may be
+    "#rrggbb" or "$name" from the palette."""
+    def paint(key, default=None):
+        value = atlas.get(key, default)
+        if isinstance(value, str) and value.startswith("$"):
+            if value[1:] not in palette:
+                raise SourceError("%s: unknown palette colour %s" % (where, value))
+            return palette[value[1:]]
+        return value
+
     gw, gh = atlas["glyph"]
     chars = atlas["chars"]
     drawn = atlas.get("draw", {})
     size = atlas["size"]
     squeeze = atlas.get("squeeze", 1)
-    fill = atlas["fill"]
-    fill_bottom = atlas.get("fillBottom", fill)
-    stroke = atlas.get("stroke", "none")
+    fill = paint("fill")
+    fill_bottom = paint("fillBottom", fill)
+    stroke = paint("stroke", "none")
     stroke_width = atlas.get("strokeWidth", 0)
-    shadow = atlas.get("shadow", "")
+    shadow = paint("shadow", "")
     baseline = gh / 2 + DIGIT_HEIGHT * size / 2 + atlas.get("nudge", 0)
-    for key in ("fill", "stroke"):
-        if atlas.get(key, "").startswith("$"):
-            raise SourceError("%s: use colours, not variables, in atlases" % where)
     parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
              % (gw * len(chars), gh, gw * len(chars), gh),
              '<defs><linearGradient id="ink" x1="0" y1="0" x2="0" y2="1">'

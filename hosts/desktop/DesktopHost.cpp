@@ -21,6 +21,7 @@
 #include "engine/scene/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/data/GameTools.h"
+#include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/script/SceneCapture.h"
 #include "hosts/desktop/script/ScriptRunner.h"
 
@@ -83,7 +84,7 @@ int DesktopHost::run(engine::Application& app) {
         std::fprintf(stderr, "merge-meadow: the game made no view\n");
         return 1;
     }
-    int status = _options.headless ? runHeadless() : runWindow();
+    int status = _options.monkeyEvents ? runMonkey(app) : _options.headless ? runHeadless() : runWindow();
     if (status == 0 && !_options.screenshotPath.empty() && !saveScreenshot(_options.screenshotPath)) status = 1;
     director->purge();
     audio.setBackend(nullptr);
@@ -98,6 +99,25 @@ int DesktopHost::runScript(const std::function<std::optional<double>()>& stepFra
         return 1;
     }
     _scriptEnded = outcome != ScriptRunner::Outcome::Finished;
+    return 0;
+}
+
+int DesktopHost::runMonkey(engine::Application& app) {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size frame = director->getView()->getFrameSize();
+    auto renderer = engine::Renderer::createOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    director->setRenderer(renderer.get());
+    Monkey monkey(app, _options.seed.value_or(1), [director] {
+        if (director->isAnimating()) director->mainLoop(kHeadlessStep);
+    });
+    std::string failure;
+    const bool ok = monkey.run(*_options.monkeyEvents, failure);
+    director->setRenderer(nullptr);
+    if (!ok) {
+        std::fprintf(stderr, "merge-meadow: monkey: %s\n", failure.c_str());
+        return 3;
+    }
+    std::printf("merge-meadow: monkey: %ld events, no problem found\n", *_options.monkeyEvents);
     return 0;
 }
 

@@ -26,6 +26,7 @@ public:
 
 private:
     int runHeadless();
+    int runMonkey(engine::Application& app);
     int runWindow();
     // Runs the script with the given frame step; non-zero (with the message printed) when it fails.
     int runScript(const std::function<std::optional<double>()>& stepFrame);

@@ -71,6 +71,7 @@ std::string hostUsage() {
            "                        wait FRAMES, seconds S, swipe up|down|left|right, drag X1 Y1 X2 Y2,\n"
            "                        tap X Y, tap NAME, key back, screenshot FILE.png, dump FILE.json,\n"
            "                        clock +SECONDS, quit\n"
+           "  --monkey N          play N random events headless, checking the game after each one\n"
            "  --level N           open campaign level N (1 to 100) as soon as the title is ready\n"
            "  --preview LAYOUT    show only the layout file LAYOUT (an asset name), for content authors\n"
            "  --screenshot FILE   save a picture of the last frame as FILE (.png or .jpg) when the run ends\n"
@@ -138,6 +139,15 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
                 error = "--script needs a file";
                 return false;
             }
+        } else if (a == "--monkey") {
+            long n = 0;
+            if (!value(v)) return false;
+            if (!parseLong(v, n) || n < 0) {
+                error = "--monkey wants a number of events, not \"" + v + "\"";
+                return false;
+            }
+            o.monkeyEvents = n;
+            o.headless = true;
         } else if (a == "--level") {
             long n = 0;
             if (!value(v)) return false;

@@ -32,6 +32,8 @@ struct HostOptions {
     std::string scriptPath;
     // A layout to show alone instead of the game, and a picture of the last frame to save.
     std::string previewLayout;
+    // Random events to play headless with the exerciser (see Monkey).
+    std::optional<long> monkeyEvents;
     // A campaign level to open as soon as the title is ready.
     std::optional<int> startLevel;
     std::string screenshotPath;

@@ -1,0 +1,41 @@
+// The random-input exerciser: plays random taps (mostly on buttons), swipes, back keys, trips to
+// the background and clock jumps on whatever screen is showing, and checks the game's
+// invariants after every event.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+
+namespace engine {
+class Application;
+class Node;
+}  // namespace engine
+
+namespace host {
+
+class Monkey {
+public:
+    // `step` runs one frame.
+    Monkey(engine::Application& app, uint32_t seed, std::function<void()> step);
+    // Plays `events` events; false (with `failure` saying which event broke what) on a violation.
+    bool run(long events, std::string& failure);
+
+private:
+    void playOne(long index);
+    void tapSomething();
+    void swipe();
+    void frames(int n);
+    // Empty when every invariant holds, else what is wrong.
+    std::string check() const;
+    // After a swipe on a running board, the board must let the next swipe in soon.
+    std::string checkTouchLockReleases();
+
+    engine::Application& _app;
+    std::mt19937 _random;
+    std::function<void()> _step;
+    uint32_t _seed;
+};
+
+}  // namespace host

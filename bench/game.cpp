@@ -1,0 +1,187 @@
+// What the game costs: frames of its screens, allocations on a board at rest, whole moves, the
+// start-up and the loading screen, and the memory of a long endless run.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Renderer.h"
+#include "game/app/BeginScene.h"
+#include "game/app/LoadingScene.h"
+#include "game/board/Floor.h"
+#include "game/board/GameLayer.h"
+#include "game/board/Tiled.h"
+#include "game/data/LevelManage.h"
+#include "tests/support/game/GameDriver.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// Counts every allocation of the program, so a frame can be checked for allocating nothing.
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using engine::Director;
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A game booted headless with the off-screen renderer at 640 x 1066 pixels.
+struct Game {
+    GameDriver driver{engine::Size(640, 1066)};
+    std::unique_ptr<engine::Renderer> renderer;
+    Game() {
+        driver.launch();
+        renderer = engine::Renderer::createOffscreen(640, 1066);
+        Director::getInstance()->setRenderer(renderer.get());
+    }
+    ~Game() { Director::getInstance()->setRenderer(nullptr); }
+    bool titleReady() {
+        return driver.runUntil([&] { return driver.driver().findNode("kaishi1") != nullptr; }, 2000);
+    }
+    bool endlessReady() {
+        return driver.runUntil(
+            [&] { return driver.game() && driver.game()->getGameState() == 1 && !driver.game()->isTouchLocked(); }, 1200);
+    }
+    bool toEndless() { return titleReady() && driver.tapWhenShown("kaishi1") && endlessReady(); }
+    bool toLevel(int level) {
+        if (!titleReady()) return false;
+        LevelManage::getInstance()->setLevel(level);
+        Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));
+        if (!driver.runUntil([&] { return driver.game() && driver.game()->isRunning(); }, 600)) return false;
+        driver.game()->gameInit();
+        return true;
+    }
+};
+
+// Swipes and steps frames until the move and its after-move checks are done; false when the board
+// is stuck (and cleared for the next move).
+void wholeMove(Game& game, int direction) {
+    GameLayer* layer = game.driver.game();
+    game.driver.swipe(static_cast<MoveDir>(direction));
+    game.driver.runUntil([&] { return !layer->isTouchLocked() || layer->getGameState() != 1; }, 600);
+    if (layer->getGameState() != 1 || layer->isOver()) {
+        for (Floor* cell : layer->grid) {
+            if (cell->Tiled) cell->Tiled->wipeTiled();
+        }
+        layer->gameState = 1;
+        layer->touchLock = false;
+        layer->setTouchAll(true);
+        for (engine::Node* child : std::vector<engine::Node*>(layer->getChildren())) {
+            if (child->getTag() >= 1 && child->getTag() <= 8) child->removeFromParent();
+        }
+        layer->addTiled();
+        layer->addTiled();
+    }
+}
+
+void BM_FrameTitle(benchmark::State& state) {
+    Game game;
+    if (!game.titleReady()) return state.SkipWithError("no title");
+    for (auto _ : state) Director::getInstance()->mainLoop(1.0 / 60);
+}
+BENCHMARK(BM_FrameTitle)->Unit(benchmark::kMillisecond);
+
+void BM_FrameEndlessRest(benchmark::State& state) {
+    Game game;
+    if (!game.toEndless()) return state.SkipWithError("no endless game");
+    game.driver.driver().runFrames(120);
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load();
+        Director::getInstance()->mainLoop(1.0 / 60);
+        allocations += g_allocations.load() - before;
+    }
+    state.counters["alloc_per_frame"] = static_cast<double>(allocations) / state.iterations();
+}
+BENCHMARK(BM_FrameEndlessRest)->Unit(benchmark::kMillisecond);
+
+void BM_FrameEndlessMove(benchmark::State& state) {
+    Game game;
+    if (!game.toEndless()) return state.SkipWithError("no endless game");
+    int direction = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        wholeMove(game, direction++ % 4);
+        engine::Size win = Director::getInstance()->getWinSize();
+        auto* input = Director::getInstance()->getEventDispatcher();
+        input->queueTouch(engine::TouchPhase::Began, engine::Vec2(win.width / 2, win.height / 2));
+        input->queueTouch(engine::TouchPhase::Ended, engine::Vec2(win.width / 2 + 200, win.height / 2));
+        Director::getInstance()->mainLoop(1.0 / 60);
+        state.ResumeTiming();
+        // Frames while the tiles slide.
+        for (int i = 0; i < 3; ++i) Director::getInstance()->mainLoop(1.0 / 60);
+    }
+    state.SetItemsProcessed(state.iterations() * 3);
+}
+BENCHMARK(BM_FrameEndlessMove)->Unit(benchmark::kMillisecond);
+
+void movesPerSecond(benchmark::State& state, int level) {
+    Game game;
+    const bool ready = level == 0 ? game.toEndless() : game.toLevel(level);
+    if (!ready) return state.SkipWithError("no board");
+    Director::getInstance()->setRenderer(nullptr);
+    int direction = 0;
+    for (auto _ : state) wholeMove(game, direction++ % 4);
+    state.SetItemsProcessed(state.iterations());
+}
+void BM_MovesEndless4x4(benchmark::State& state) { movesPerSecond(state, 0); }
+BENCHMARK(BM_MovesEndless4x4)->Unit(benchmark::kMillisecond);
+void BM_MovesCampaign6x9(benchmark::State& state) {
+    engine::FileUtils::getInstance().addSearchPath(MM_BENCH_FIXTURE_DIR "catalogue", true);
+    movesPerSecond(state, 19);
+}
+BENCHMARK(BM_MovesCampaign6x9)->Unit(benchmark::kMillisecond);
+
+void BM_Startup(benchmark::State& state) {
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        {
+            Game game;
+            if (!game.titleReady()) return state.SkipWithError("no title");
+            state.counters["startup_cpu_ms"] = (cpuSeconds() - start) * 1000;
+            // The loading screen's frames for the endless game.
+            game.driver.tapWhenShown("kaishi1");
+            LoadingScene* loading = LoadingScene::getLoading();
+            game.driver.runUntil([&] { return loading->isRunning() && loading->getCounter() == 0; }, 200);
+            const double loadStart = cpuSeconds();
+            game.driver.runUntil([&] { return !loading->isLoading(); }, 400);
+            state.counters["loading_cpu_ms"] = (cpuSeconds() - loadStart) * 1000;
+        }
+        BeginScene::isinit = false;
+    }
+}
+BENCHMARK(BM_Startup)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_EndlessRunMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game;
+        if (!game.toEndless()) return state.SkipWithError("no endless game");
+        Director::getInstance()->setRenderer(nullptr);
+        for (int i = 0; i < 2000; ++i) wholeMove(game, i % 4);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = usage.ru_maxrss / 1024.0;
+}
+BENCHMARK(BM_EndlessRunMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -135,10 +135,9 @@ void BeginScene::toLoading() {
         addChild(grass);
     }
     layout = engine::ui::LayoutReader::getInstance().widgetFromJsonFile("ui_zhujiemian.ExportJson");
-    if (!layout) return;
-    addChild(layout);
-    Widget* holder = Helper::seekWidgetByName(layout, "Panel_18");
-    if (Widget* place = Helper::seekWidgetByName(layout, "Image_donghua")) {
+    if (layout) addChild(layout);
+    Widget* holder = layout ? Helper::seekWidgetByName(layout, "Panel_18") : nullptr;
+    if (Widget* place = layout ? Helper::seekWidgetByName(layout, "Image_donghua") : nullptr) {
         place->setVisible(false);
         cover = engine::Armature::create("dfengmian");
         if (cover && holder) {
@@ -153,7 +152,7 @@ void BeginScene::toLoading() {
     const bool twoThirds = ratio == 2.0f / 3.0f, threeQuarters = ratio == 3.0f / 4.0f;
     if (twoThirds && cover) cover->setScale(0.9f);
     if (threeQuarters) {
-        if (Widget* ground = Helper::seekWidgetByName(layout, "ditu")) ground->setScale(win.width / 640);
+        if (Widget* ground = layout ? Helper::seekWidgetByName(layout, "ditu") : nullptr) ground->setScale(win.width / 640);
         if (grass) grass->setScale(win.width / 640);
     }
     auto wire = [this](Widget* button) {
@@ -162,7 +161,7 @@ void BeginScene::toLoading() {
             [this](engine::Ref* sender, Widget::TouchEventType type) { buttonEvent(sender, static_cast<int>(type)); });
     };
     for (const char* name : {"kaishi", "kaishi1"}) {
-        Widget* place = Helper::seekWidgetByName(layout, std::string(name) == "kaishi" ? "Image_kaishi" : "Image_kaishi_0");
+        Widget* place = layout ? Helper::seekWidgetByName(layout, std::string(name) == "kaishi" ? "Image_kaishi" : "Image_kaishi_0") : nullptr;
         if (place) place->setVisible(false);
         ButtonArmature* button = ButtonArmature::create("dfengmian", name, "", "");
         if (!button || !holder) continue;
@@ -174,16 +173,16 @@ void BeginScene::toLoading() {
         holder->addChild(button, 2);
         wire(button);
     }
-    if (Widget* feedback = Helper::seekWidgetByName(layout, "Button_fankui")) {
+    if (Widget* feedback = layout ? Helper::seekWidgetByName(layout, "Button_fankui") : nullptr) {
         feedback->setVisible(false);
         wire(feedback);
     }
-    if (Widget* portal = Helper::seekWidgetByName(layout, "Button_gengduoyouxi")) {
+    if (Widget* portal = layout ? Helper::seekWidgetByName(layout, "Button_gengduoyouxi") : nullptr) {
         portal->setVisible(false);
         wire(portal);
     }
     counter = 0;
-    if (Widget* frame = Helper::seekWidgetByName(layout, "Image_jindu")) {
+    if (Widget* frame = layout ? Helper::seekWidgetByName(layout, "Image_jindu") : nullptr) {
         progressBar = dynamic_cast<engine::ui::LoadingBar*>(Helper::seekWidgetByName(frame, "ProgressBar_jindu"));
     }
     if (progressBar) {

@@ -146,7 +146,7 @@ TEST(MoveTest, OutOfStepsEndsTheGame) {
     board.load(17);
     for (int i = 0; i < 3; ++i) {
         board.setLevels({{1, 0, 0, 0}});
-        board.swipe(i % 2 ? MOVE_LEFT : MOVE_RIGHT);
+        board.swipe(MOVE_RIGHT);
     }
     EXPECT_EQ(LevelManage::getInstance()->stepsLeft, 0);
     EXPECT_EQ(board.layer()->getGameState(), 2);

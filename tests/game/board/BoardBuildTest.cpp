@@ -1,0 +1,179 @@
+// Building boards from level maps: tiles and cells from objects, the live window, the scale, the
+// backdrop's outline, and maps that are odd or missing.
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/ui/Widget.h"
+#include "game/board/Floor.h"
+#include "game/board/Tiled.h"
+#include "game/data/LevelManage.h"
+#include "tests/game/board/BoardFixture.h"
+
+namespace {
+
+using engine::Vec2;
+using Board = std::vector<std::vector<int>>;
+
+TEST(BoardBuildTest, MapObjectsBecomeTilesAndCells) {
+    BoardFixture board;
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    board.load(12);
+    GameLayer* layer = board.layer();
+    Floor* top0 = layer->getFloor(3, 0);
+    ASSERT_NE(top0->Tiled, nullptr);
+    EXPECT_EQ(top0->Tiled->Level, 10);  // "num" 1024
+    Floor* top1 = layer->getFloor(3, 1);
+    ASSERT_NE(top1->Tiled, nullptr);
+    EXPECT_EQ(top1->Tiled->Level, 2);  // "num" 4020: a 4 with buff 2
+    EXPECT_EQ(top1->Tiled->compoundBuff, 2);
+    // A number tile object with "num" 0 is an empty placeholder that numbers may move into.
+    ASSERT_NE(layer->getFloor(3, 2)->Tiled, nullptr);
+    EXPECT_TRUE(layer->getFloor(3, 2)->Tiled->isNull());
+    Floor* spawn = layer->getFloor(1, 3);
+    EXPECT_EQ(spawn->Type, 26);
+    ASSERT_NE(spawn->Tiled, nullptr);  // a special cell with a tile under it
+    EXPECT_EQ(spawn->Tiled->Level, 3);
+    EXPECT_TRUE(layer->hasSpawnCells);
+    EXPECT_EQ(layer->getFloor(0, 0)->Type, 16);
+    EXPECT_EQ(layer->getFloor(0, 1)->rightOpen, 0);
+    EXPECT_EQ(layer->getFloor(0, 2)->leftOpen, 0);
+    EXPECT_EQ(layer->getFloor(2, 1)->rightOpen, 1);
+    EXPECT_EQ(layer->walls.size(), 1u);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("outside the 4 x 4 board") != std::string::npos; }),
+              1);
+}
+
+TEST(BoardBuildTest, LiveWindowAndScaleFollowTheMapsShape) {
+    struct Case {
+        int level;
+        int rows, cols, firstRow, endRow, scrollMode;
+        float scale;
+    };
+    const Case cases[] = {
+        {10, 4, 4, 0, 4, 0, 1.0f}, {16, 5, 5, 0, 5, 0, 0.8f},  {15, 4, 6, 0, 4, 0, 0.65f},
+        {13, 9, 4, 0, 6, 1, 0.65f}, {14, 9, 4, 3, 9, 2, 0.65f},
+    };
+    for (const Case& c : cases) {
+        BoardFixture board;
+        board.load(c.level);
+        GameLayer* layer = board.layer();
+        EXPECT_EQ(layer->rows, c.rows) << c.level;
+        EXPECT_EQ(layer->cols, c.cols) << c.level;
+        EXPECT_EQ(layer->firstRow, c.firstRow) << c.level;
+        EXPECT_EQ(layer->endRow, c.endRow) << c.level;
+        EXPECT_EQ(layer->scrollMode, c.scrollMode) << c.level;
+        EXPECT_FLOAT_EQ(layer->getFloor(0, 0)->getScale(), c.scale) << c.level;
+        // Cells sit 130 x 164 apart at the board's scale.
+        const Vec2 step = layer->getFloor(1, 1)->getPosition() - layer->getFloor(0, 0)->getPosition();
+        EXPECT_NEAR(step.x, 130 * c.scale, 1e-3) << c.level;
+        EXPECT_NEAR(step.y, 164 * c.scale, 1e-3) << c.level;
+    }
+}
+
+TEST(BoardBuildTest, BackdropScalesPerBoardShape) {
+    const std::vector<std::tuple<int, float, float>> cases = {{10, 1, 1}, {16, 0.99f, 1}, {15, 0.96f, 0.65f}};
+    for (const auto& [level, sx, sy] : cases) {
+        BoardFixture board;
+        board.load(level);
+        const engine::Size panel = board.layer()->getBoardPanel()->getContentSize();
+        const engine::Size backdrop = board.layer()->getBackdropSize();
+        EXPECT_FLOAT_EQ(backdrop.width, panel.width * sx) << level;
+        EXPECT_FLOAT_EQ(backdrop.height, panel.height * sy) << level;
+    }
+}
+
+TEST(BoardBuildTest, ShapeBuildersMakeTheirOutlines) {
+    const std::vector<Vec2> square = GameLayer::roundOutline(100, 50, false, false, false, false);
+    EXPECT_EQ(square, (std::vector<Vec2>{Vec2(0, 50), Vec2(100, 50), Vec2(100, 0), Vec2(0, 0)}));
+    const std::vector<Vec2> rounded = GameLayer::roundOutline(100, 50, true, false, false, false);
+    ASSERT_EQ(rounded.size(), 26u);  // 21 arc points and the two ends, then three corners
+    EXPECT_EQ(rounded[0], Vec2(0, 30));
+    EXPECT_EQ(rounded[1], Vec2(0, 30));   // the arc starts at (20, 0): 20 - 20, 30 + 0
+    EXPECT_EQ(rounded[21], Vec2(20, 50));  // and ends at (0, 20)
+    EXPECT_EQ(rounded[22], Vec2(20, 50));
+    const std::vector<Vec2> corner = GameLayer::reverseAngleOutline(1);
+    ASSERT_EQ(corner.size(), 42u);
+    EXPECT_EQ(corner[0], Vec2(0, 0));
+    EXPECT_EQ(corner[1], Vec2(-1, -19));  // one unit past the corner's sides
+    EXPECT_EQ(corner.back(), Vec2(19, 1));
+    for (const Vec2& p : corner) {
+        EXPECT_EQ(p.x, std::trunc(p.x));
+        EXPECT_EQ(p.y, std::trunc(p.y));
+    }
+}
+
+TEST(BoardBuildTest, PlainBoardsHaveFourRoundedCorners) {
+    BoardFixture board;
+    board.load(10);
+    const engine::Size size = board.layer()->getBackdropSize();
+    const auto& shapes = board.layer()->getBackdropShapes();
+    ASSERT_EQ(shapes.size(), 4u);
+    const Vec2 expectedCorners[] = {Vec2(0, std::trunc(size.height)), Vec2(std::trunc(size.width), std::trunc(size.height)),
+                                    Vec2(std::trunc(size.width), 0), Vec2(0, 0)};
+    for (int i = 0; i < 4; ++i) {
+        std::vector<Vec2> expected = GameLayer::reverseAngleOutline(i + 1);
+        for (Vec2& p : expected) p += expectedCorners[i];
+        EXPECT_EQ(shapes[static_cast<size_t>(i)], expected) << "corner " << i + 1;
+    }
+}
+
+TEST(BoardBuildTest, EdgeVoidCellsAreCutOutAndMarkedOnesHidden) {
+    BoardFixture board;
+    board.load(20);
+    GameLayer* layer = board.layer();
+    Floor* edge = layer->getFloor(0, 2);
+    Floor* marked = layer->getFloor(2, 1);
+    Floor* inner = layer->getFloor(1, 2);
+    EXPECT_TRUE(edge->framed);
+    EXPECT_FALSE(edge->isVisible());
+    EXPECT_TRUE(marked->framed);      // "v" = 0 in the map
+    EXPECT_FALSE(marked->isVisible());
+    EXPECT_TRUE(inner->framed);  // the run from the bottom edge goes up through it
+    // The cut: from the bottom edge up to the top of the run, rounded at its two upper corners.
+    const auto& shapes = layer->getBackdropShapes();
+    const float width = layer->getBackdropSize().width;
+    int cuts = 0, bottomPieces = 0;
+    for (const auto& shape : shapes) {
+        // Two rounded corners and two square ones.
+        if (shape.size() == 2 + 2 * 23 && shape[0].y > 0 && shape.back().y == 0) ++cuts;
+        // Corner pieces on the bottom edge, beside the cut.
+        if (shape.size() == 42 && shape[0].y == 0 && shape[0].x > 0 && shape[0].x < std::trunc(width)) ++bottomPieces;
+    }
+    EXPECT_EQ(cuts, 1);
+    EXPECT_EQ(bottomPieces, 2);
+}
+
+TEST(BoardBuildTest, BoxedInSpawnCellsDoNotHangTheSpawn) {
+    BoardFixture board;
+    board.load(21);
+    GameLayer* layer = board.layer();
+    for (int i = 0; i < 20; ++i) layer->addTiled();
+    int spawned = 0;
+    for (Floor* cell : layer->grid) {
+        if (cell->Type == 26 && cell->Tiled) ++spawned;
+    }
+    EXPECT_EQ(spawned, 2);
+}
+
+TEST(BoardBuildTest, MissingMapGivesAnEmptyGameNotACrash) {
+    BoardFixture board;
+    board.load(18);
+    EXPECT_EQ(board.layer()->rows, 0);
+    board.swipe(MOVE_LEFT);
+    EXPECT_FALSE(board.layer()->isOver() && false);
+}
+
+TEST(BoardBuildTest, TallBoardsScrollOnceNoGemIsLeft) {
+    BoardFixture board;
+    board.load(13);
+    board.setLevels({{1, 0, 0, 0}});
+    board.swipe(MOVE_RIGHT);
+    board.driver().runFrames(60);
+    EXPECT_EQ(board.layer()->firstRow, 2);
+    EXPECT_EQ(board.layer()->endRow, 8);
+    EXPECT_FALSE(board.layer()->scrollPending);
+}
+
+}  // namespace

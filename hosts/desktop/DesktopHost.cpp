@@ -55,6 +55,8 @@ int DesktopHost::run(engine::Application& app) {
     }
     if (_options.seed) GameTools::seedRandom(*_options.seed);
     engine::sdl::installBackend();
+    _javaSide.openSharedPictures = !_options.headless;
+    installDesktopJavaSide(_javaSide);
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setSearchPaths({assets});
     if (!_options.dataDir.empty()) files.setWritablePath(_options.dataDir);
@@ -130,7 +132,7 @@ int DesktopHost::runHeadless() {
     const long limit = _options.frames.value_or(_script ? std::numeric_limits<long>::max() : 600);
     long frames = 0;
     auto stepFrame = [&]() -> std::optional<double> {
-        if (frames >= limit) return std::nullopt;
+        if (frames >= limit || _javaSide.quitRequested) return std::nullopt;
         ++frames;
         if (director->isAnimating()) director->mainLoop(kHeadlessStep);
         return kHeadlessStep;
@@ -169,7 +171,7 @@ int DesktopHost::runWindow() {
     long frames = 0;
     bool closed = false;
     auto stepFrame = [&]() -> std::optional<double> {
-        if (closed || (_options.frames && frames >= *_options.frames)) return std::nullopt;
+        if (closed || _javaSide.quitRequested || (_options.frames && frames >= *_options.frames)) return std::nullopt;
         auto events = window->pollEvents(*director);
         if (events.quit) {
             closed = true;

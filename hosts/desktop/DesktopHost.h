@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "hosts/desktop/DesktopJavaSide.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/script/Script.h"
 
@@ -31,6 +32,7 @@ private:
     // Runs the script with the given frame step; non-zero (with the message printed) when it fails.
     int runScript(const std::function<std::optional<double>()>& stepFrame);
     HostOptions _options;
+    DesktopJavaSide _javaSide;
     std::optional<Script> _script;
     bool _scriptEnded = false;  // the script quit or the host stopped under it
 };

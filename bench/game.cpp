@@ -64,9 +64,7 @@ struct Game {
         if (!titleReady()) return false;
         LevelManage::getInstance()->setLevel(level);
         Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));
-        if (!driver.runUntil([&] { return driver.game() && driver.game()->isRunning(); }, 600)) return false;
-        driver.game()->gameInit();
-        return true;
+        return driver.runUntil([&] { return driver.game() && driver.game()->getGameState() == 1; }, 600);
     }
 };
 

@@ -114,7 +114,13 @@ void GameLayer::onEnter() {
         }
     }
     MusicManage::playMusic("music/zhandou.mp3", true);
-    if (gameMode == 1) gameInit();
+    if (gameMode == 1) {
+        gameInit();
+    } else {
+        // A campaign level starts when its goals have been introduced; with no introduction to
+        // give, that is right away.
+        scheduleOnce([this](float) { gameInit(); }, 0.1f, "GameLayer::gameInit");
+    }
 }
 
 void GameLayer::onExit() { Layer::onExit(); }

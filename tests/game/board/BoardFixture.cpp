@@ -37,8 +37,7 @@ void BoardFixture::load(int level) {
     _layer->initLevelGame();
     _layer->initGameKuang();
     _driver.runScene(scene);
-    _layer->gameInit();
-    _driver.runFrames(1);
+    _driver.runFrames(8);
 }
 
 std::vector<std::vector<int>> BoardFixture::levels() const {

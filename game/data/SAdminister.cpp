@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/board/GameLayer.h"
 #include "game/bridge/MusicManage.h"
 #include "game/bridge/NotificationManager.h"
 #include "game/bridge/UMClickAgent.h"
@@ -105,7 +106,7 @@ void SAdminister::deriveSignCount() {
 
 void SAdminister::readOnlineSettings() {
     luckyDrawPopup = UMClickAgent::getConfigParams("ischoujiang") == "1";
-    reviveLimit = UMClickAgent::getConfigParams("fuhuoxianzhi") == "1";
+    GameLayer::isfuhuoxianzhi = UMClickAgent::getConfigParams("fuhuoxianzhi") == "1";
     const std::string odds = UMClickAgent::getConfigParams("chaodds");
     if (!odds.empty() && GameTools::leadingInt(odds) > 0) adOdds = GameTools::leadingInt(odds);
 }

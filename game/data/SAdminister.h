@@ -69,11 +69,10 @@ public:
     virtual void setmaxNum(int v) { maxNum = v; }
     bool isInitialised() const { return initialised; }
 
-    // Values the start-up hands to screens: the level the map opens at, and the online settings
-    // (lucky-draw pop-up mode, revive limit, advertisement odds after a win).
+    // Values the start-up hands to screens still to come: the level the map opens at, and the
+    // online settings of the lucky draw (pop-up mode) and of the win dialog (advertisement odds).
     int mapMaxLevel = 1;
     bool luckyDrawPopup = false;
-    bool reviveLimit = false;
     int adOdds = 30;
 
 private:

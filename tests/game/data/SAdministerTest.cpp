@@ -5,6 +5,7 @@
 #include "engine/jni/JavaBridge.h"
 #include "engine/jni/JavaStandIns.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/board/GameLayer.h"
 #include "game/data/GameTools.h"
 #include "game/data/SAdminister.h"
 #include "tests/support/TestDriver.h"
@@ -172,7 +173,7 @@ TEST_F(SAdministerTest, FirstStartOnTheFirstOfJanuaryOffersTheSignIn) {
 TEST_F(SAdministerTest, OnlineSettingsWithoutAnAnalyticsSideAreAllOn) {
     SAdminister* profile = start();
     EXPECT_TRUE(profile->luckyDrawPopup);
-    EXPECT_TRUE(profile->reviveLimit);
+    EXPECT_TRUE(GameLayer::isfuhuoxianzhi);
     EXPECT_EQ(profile->adOdds, 1);
 }
 

@@ -136,6 +136,15 @@ const std::vector<Expected> kExpected = {
     {"ui_zhujiemian.ExportJson",
      {"Panel_18", "Panel_18/Image_donghua", "ditu", "Image_kaishi", "Image_kaishi_0", "Button_fankui", "Image_jindu",
       "Image_jindu/ProgressBar_jindu", "ProgressBar_jindu/Widget_lizi", "Button_gengduoyouxi"}},
+    {"ui_jieshuan2.ExportJson",
+     {"Button_guanbi", "Button_chongxin", "Button_fenxiang", "AtlasLabel_dangqian", "Label_zuigao", "AtlasLabel_fenshu",
+      "AtlasLabel_yinbi", "Panel_jinbi", "Panel_anniu", "Image_5/Image_donghua"}},
+    {"ui_fuhuo.ExportJson",
+     {"Panel_2", "Button_xiaci", "Button_shiyong", "AtlasLabel_15", "AtlasLabel_jinbi", "Panel_2/Image_donghua",
+      "Panel_putong", "Panel_bushu", "Image_bushu", "Panel_bushuxiaohao", "Panel_shijian", "Image_shijian",
+      "Panel_shijianxiaohao", "Panel_jinbixiaohao/AtlasLabel_fuhuo"}},
+    {"ui_zaiting.ExportJson",
+     {"Image_4_0", "CheckBox_yinyue", "Button_xin", "Button_guanbi", "Button_zhu", "Button_fanhui", "Button_fanhui_1"}},
 };
 
 Widget* find(Widget* root, const std::string& path) {
@@ -174,6 +183,36 @@ TEST_F(LayoutContent, GameScreenKeepsTheBoardClearAndThePropBarOff) {
     for (int id : {2, 10, 11}) {
         EXPECT_NE(dynamic_cast<Button*>(Helper::seekWidgetByName(root, "daoju_" + std::to_string(id))), nullptr) << id;
     }
+}
+
+TEST_F(LayoutContent, TemplatesAreDirectChildrenCentredOnTheirPlace) {
+    Widget* root = LayoutReader::getInstance().widgetFromJsonFile("ui_daojuicon.ExportJson");
+    ASSERT_NE(root, nullptr);
+    const std::vector<std::pair<const char*, std::vector<const char*>>> templates = {
+        {"Image_daojutishi", {"Label_info"}},
+        {"Image_daojushuoming", {"Label_info"}},
+        {"Image_jinbibuzu", {}},
+        {"Image_goumaichenggong", {}},
+        {"Image_yinbibuzu", {}},
+        {"Image_chuanguanshibai", {}},
+        {"Image_biaotitishi", {"Label_info"}},
+        {"Image_tishi", {"Label_info", "Image_renyijixu"}},
+        {"Image_yindao", {"Label_info", "Image_donghua", "Image_renyijixu"}},
+    };
+    for (const auto& [name, children] : templates) {
+        auto* widget = dynamic_cast<Widget*>(root->getChildByName(name));
+        ASSERT_NE(widget, nullptr) << name << " is not a direct child of the root";
+        EXPECT_EQ(widget->getAnchorPoint(), Vec2(0.5f, 0.5f)) << name;
+        for (const char* child : children) EXPECT_NE(Helper::seekWidgetByName(widget, child), nullptr) << name << "/" << child;
+    }
+}
+
+TEST_F(LayoutContent, TheReviveBoxGrowsAroundItsCentre) {
+    Widget* root = LayoutReader::getInstance().widgetFromJsonFile("ui_fuhuo.ExportJson");
+    ASSERT_NE(root, nullptr);
+    Widget* box = Helper::seekWidgetByName(root, "Panel_2");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getAnchorPoint(), Vec2(0.5f, 0.5f));
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ void ReviveScene::onEnter() {
     }
     update(0);
     scheduleUpdate();
+    // The game's touch blocker covered the dialog until now; its buttons answer from here on.
+    if (GameLayer* game = GameLayer::getGameLayer()) game->setTouchAll(true);
 }
 
 void ReviveScene::onExit() {

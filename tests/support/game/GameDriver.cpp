@@ -36,6 +36,8 @@ bool GameDriver::runUntil(const std::function<bool()>& condition, int maxFrames)
 
 bool GameDriver::tapWhenShown(const std::string& name, int maxFrames) {
     if (!runUntil([&] { return _driver.findNode(name) != nullptr; }, maxFrames)) return false;
+    // A player taps once the dialog has dropped in or popped up.
+    _driver.runFrames(30);
     return _driver.tapNode(name);
 }
 

@@ -1,0 +1,188 @@
+// The endless game played through its real screens: title, loading, board, revive, result.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Widget.h"
+#include "game/app/BeginScene.h"
+#include "game/app/LoadingScene.h"
+#include "game/board/Floor.h"
+#include "game/board/GameLayer.h"
+#include "game/board/Tiled.h"
+#include "game/data/SAdminister.h"
+#include "game/screens/OverScene2.h"
+#include "game/screens/PauseScene.h"
+#include "game/screens/ReviveScene.h"
+#include "tests/support/game/GameDriver.h"
+
+namespace {
+
+using Board = std::vector<std::vector<int>>;
+
+// Levels of the 4 x 4 board, top row first.
+Board levelsOf(GameLayer* game) {
+    Board rows;
+    for (int i = 3; i >= 0; --i) {
+        std::vector<int> row;
+        for (int j = 0; j < 4; ++j) {
+            Floor* cell = game->getFloor(i, j);
+            row.push_back(cell && cell->Tiled ? cell->Tiled->Level : 0);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void layOut(GameLayer* game, const Board& rows) {
+    for (Floor* cell : game->grid) {
+        if (cell->Tiled) cell->Tiled->wipeTiled();
+    }
+    for (int r = 0; r < 4; ++r) {
+        for (int j = 0; j < 4; ++j) {
+            if (rows[static_cast<size_t>(r)][static_cast<size_t>(j)] <= 0) continue;
+            Tiled* tile = game->getNewTiled();
+            tile->setFloor(game->getFloor(3 - r, j));
+            tile->initTiled(10, rows[static_cast<size_t>(r)][static_cast<size_t>(j)]);
+        }
+    }
+}
+
+bool inEndlessGame(GameDriver& g) {
+    return g.game() && g.game()->getGameMode() == 1 && g.game()->getGameState() == 1 && !g.game()->isTouchLocked();
+}
+
+// From a fresh title to a live endless board.
+bool startEndless(GameDriver& g) {
+    if (!g.tapWhenShown("kaishi1", 1200)) return false;
+    return g.runUntil([&] { return inEndlessGame(g); }, 600);
+}
+
+int tilesOn(GameLayer* game) {
+    int n = 0;
+    for (const auto& row : levelsOf(game)) {
+        for (int level : row) n += level > 0;
+    }
+    return n;
+}
+
+TEST(EndlessGameTest, PlaysResumesEndsAndStartsAgain) {
+    GameDriver g;
+    // The first run of the game, in a process of its own: it plays a few moves and quits.
+    const pid_t child = fork();
+    if (child == 0) {
+        g.launch();
+        bool ok = startEndless(g) && tilesOn(g.game()) == 2;
+        for (MoveDir dir : {MOVE_LEFT, MOVE_UP, MOVE_RIGHT, MOVE_DOWN, MOVE_LEFT, MOVE_UP}) g.swipe(dir);
+        ok = ok && g.game()->getGameState() == 1;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first run did not play";
+
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    g.launch();
+    const std::string saved = store.getStringForKey("tabledata");
+    const int savedScore = store.getIntegerForKey("tablescore");
+    ASSERT_NE(saved, "0");
+    ASSERT_TRUE(startEndless(g));
+    std::string shown;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            Floor* cell = g.game()->getFloor(i, j);
+            shown += std::to_string(cell->Tiled ? cell->Tiled->Level : 0) + ",";
+        }
+    }
+    EXPECT_EQ(shown, saved);
+    EXPECT_EQ(g.game()->getScore(), savedScore);
+
+    // A board that sticks after the next move, with a known score.
+    g.game()->score = 250;
+    layOut(g.game(), {{3, 4, 3, 4}, {4, 3, 4, 3}, {3, 4, 3, 4}, {0, 5, 6, 7}});
+    g.swipe(MOVE_LEFT);
+    ASSERT_TRUE(g.runUntil([&] { return g.game()->getChildByTag(2) != nullptr; }, 120)) << "no revive offer";
+    auto* revive = dynamic_cast<ReviveScene*>(g.game()->getChildByTag(2));
+    ASSERT_NE(revive, nullptr);
+    EXPECT_EQ(revive->getPrice(), 38);
+    ASSERT_TRUE(g.tapWhenShown("Button_xiaci", 60));
+    ASSERT_TRUE(g.runUntil([&] { return dynamic_cast<OverScene2*>(g.game()->getChildByTag(3)) != nullptr; }, 200))
+        << "no result dialog";
+    auto* result = dynamic_cast<OverScene2*>(g.game()->getChildByTag(3));
+    EXPECT_EQ(result->getFinalScore(), 250);
+    EXPECT_EQ(store.getStringForKey("tabledata"), "0");
+    // The score counts up, then the silver: 250 gives 2.
+    ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("Panel_anniu") != nullptr; }, 600));
+    EXPECT_EQ(result->getShownScore(), 250);
+    EXPECT_EQ(SAdminister::getInstance()->getTotalSilver(), 2);
+    EXPECT_EQ(SAdminister::getInstance()->getHighScore(), 250);
+    EXPECT_EQ(store.getIntegerForKey("HighScore"), 250);
+
+    ASSERT_TRUE(g.tapWhenShown("Button_chongxin", 60));
+    ASSERT_TRUE(g.runUntil([&] { return inEndlessGame(g) && g.game()->getScore() == 0; }, 600));
+    EXPECT_EQ(tilesOn(g.game()), 2);
+}
+
+TEST(EndlessGameTest, LeavingForTheTitleKeepsTheGameAndSkipsTheLogo) {
+    GameDriver g;
+    g.launch();
+    ASSERT_TRUE(startEndless(g));
+    g.swipe(MOVE_LEFT);
+    g.driver().pressKey(engine::KeyCode::Back);
+    ASSERT_NE(dynamic_cast<PauseScene*>(g.game()->getChildByTag(1)), nullptr);
+    g.driver().pressKey(engine::KeyCode::Back);
+    ASSERT_TRUE(g.runUntil([&] { return g.game()->getChildByTag(1) == nullptr; }, 60));
+    EXPECT_FALSE(g.game()->paused);
+    g.driver().pressKey(engine::KeyCode::Back);
+    ASSERT_TRUE(g.tapWhenShown("Button_zhu", 60));
+    // The title comes back with its buttons live at once: no logo, no load.
+    ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 240));
+    EXPECT_EQ(BeginScene::beginScene->getLoadCounter(), 0);
+}
+
+TEST(EndlessGameTest, TheLoadingScreenSwitchesOnItsHundredAndSixteenthFrame) {
+    GameDriver g;
+    g.launch();
+    ASSERT_TRUE(g.tapWhenShown("kaishi1", 1200));
+    LoadingScene* loading = LoadingScene::getLoading();
+    ASSERT_TRUE(g.runUntil([&] { return loading->isRunning(); }, 120));
+    int frames = 0;
+    while (loading->isRunning() && frames < 400) {
+        g.driver().runFrames(1);
+        ++frames;
+        if (frames == 115) {
+            EXPECT_TRUE(loading->isLoading());
+        }
+    }
+    // The fade's second half shows the game; the loading layer left the stage at the switch.
+    EXPECT_FALSE(loading->isLoading());
+    EXPECT_NE(g.game(), nullptr);
+}
+
+TEST(EndlessGameTest, SavedBoardsOfTheWrongSizeOrRangeAreIgnored) {
+    for (const char* saved : {"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",           // 15 values
+                              "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",        // 17 values
+                              "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,99,"}) {      // a level no tile has
+        GameDriver g;
+        g.launch();
+        engine::KeyValueStore::getInstance().setStringForKey("tabledata", saved);
+        ASSERT_TRUE(startEndless(g));
+        EXPECT_EQ(tilesOn(g.game()), 2) << saved;
+    }
+}
+
+TEST(EndlessGameTest, OnlyBoardsWorthKeepingAreSaved) {
+    GameDriver g;
+    g.launch();
+    ASSERT_TRUE(startEndless(g));
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    store.setStringForKey("tabledata", "0");
+    layOut(g.game(), {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 1, 0}});
+    g.swipe(MOVE_LEFT);  // two small tiles after the spawn: weight 2, not saved
+    EXPECT_EQ(store.getStringForKey("tabledata"), "0");
+    layOut(g.game(), {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 4, 0}});
+    g.swipe(MOVE_LEFT);  // one tile of level 4 is worth keeping
+    EXPECT_NE(store.getStringForKey("tabledata"), "0");
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/particle/ParticleSystem.h"
+#include "engine/ui/LayoutReader.h"
 
 namespace content_checks {
 
@@ -30,6 +32,26 @@ std::vector<std::string> assetFiles(const std::string& folder, const std::vector
 }
 
 std::string assetPath(const std::string& name) { return std::string(MM_SOURCE_ASSET_DIR) + "/" + name; }
+
+ParticleWidget* ParticleWidget::create() {
+    auto* widget = new ParticleWidget();
+    widget->init();
+    widget->autorelease();
+    return widget;
+}
+
+void registerParticleWidget() {
+    using engine::ui::LayoutReader;
+    LayoutReader::getInstance().registerCustomType(
+        "CustomParticleWidget", [] { return static_cast<engine::ui::Widget*>(ParticleWidget::create()); },
+        [](const std::string&, engine::ui::Widget* widget, const nlohmann::json& options) {
+            auto* particles = static_cast<ParticleWidget*>(widget);
+            auto it = options.find("PlistFile");
+            if (it == options.end() || !it->is_string()) return;
+            particles->plist = LayoutReader::getInstance().getFilePath() + it->get<std::string>();
+            particles->loaded = engine::ParticleSystem::create(particles->plist) != nullptr;
+        });
+}
 
 LogRecorder::LogRecorder() {
     engine::setLogSink([this](const std::string& line) { _lines.push_back(line); });

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Widget.h"
+
 namespace content_checks {
 
 // Asset names (relative to assets/, '/' separated, sorted) under `folder` ("" for all of assets/)
@@ -12,6 +14,15 @@ std::vector<std::string> assetFiles(const std::string& folder, const std::vector
 
 // The full path of an asset name in the source tree's assets/.
 std::string assetPath(const std::string& name);
+
+// The game's particle widget, as far as a layout is concerned: it names a particle file that
+// must load. registerParticleWidget() makes layouts build it for the type "CustomParticleWidget".
+struct ParticleWidget : engine::ui::Widget {
+    static ParticleWidget* create();
+    std::string plist;
+    bool loaded = false;
+};
+void registerParticleWidget();
 
 // Collects engine log lines while it lives.
 class LogRecorder {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/particle/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Helper.h"
@@ -23,21 +22,9 @@ using namespace engine;
 using namespace engine::ui;
 using content_checks::assetFiles;
 using content_checks::LogRecorder;
+using content_checks::ParticleWidget;
 
 namespace {
-
-// The particle widget of the game, as far as a layout is concerned: it must name a particle file
-// that loads.
-struct ParticleWidget : Widget {
-    static ParticleWidget* create() {
-        auto* widget = new ParticleWidget();
-        widget->init();
-        widget->autorelease();
-        return widget;
-    }
-    std::string plist;
-    bool loaded = false;
-};
 
 struct LayoutContent : ::testing::Test {
     testing_support::TestDriver driver;
@@ -46,15 +33,7 @@ struct LayoutContent : ::testing::Test {
     void SetUp() override {
         // Only the shipped assets, so that nothing resolves to a test fixture.
         FileUtils::getInstance().setSearchPaths({MM_SOURCE_ASSET_DIR});
-        LayoutReader::getInstance().registerCustomType(
-            "CustomParticleWidget", [] { return static_cast<Widget*>(ParticleWidget::create()); },
-            [](const std::string&, Widget* widget, const nlohmann::json& options) {
-                auto* particles = static_cast<ParticleWidget*>(widget);
-                auto it = options.find("PlistFile");
-                if (it == options.end() || !it->is_string()) return;
-                particles->plist = LayoutReader::getInstance().getFilePath() + it->get<std::string>();
-                particles->loaded = ParticleSystem::create(particles->plist) != nullptr;
-            });
+        content_checks::registerParticleWidget();
     }
 };
 
@@ -205,6 +184,14 @@ TEST_F(LayoutContent, TemplatesAreDirectChildrenCentredOnTheirPlace) {
         EXPECT_EQ(widget->getAnchorPoint(), Vec2(0.5f, 0.5f)) << name;
         for (const char* child : children) EXPECT_NE(Helper::seekWidgetByName(widget, child), nullptr) << name << "/" << child;
     }
+}
+
+TEST_F(LayoutContent, TheTitleLetsTheCoverShowThrough) {
+    // The cover picture and the grass are put under the title layout by the code.
+    auto* root = dynamic_cast<Layout*>(LayoutReader::getInstance().widgetFromJsonFile("ui_zhujiemian.ExportJson"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getBackGroundColorType(), Layout::BackGroundColorType::NONE);
+    EXPECT_TRUE(root->getBackGroundImageFile().empty());
 }
 
 TEST_F(LayoutContent, TheReviveBoxGrowsAroundItsCentre) {

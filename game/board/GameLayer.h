@@ -223,4 +223,5 @@ private:
     engine::Armature* hat = nullptr;
     float boardScale = 1;
     bool showTopBarEndless = false;
+    float mergeLabelScale = 0;
 };

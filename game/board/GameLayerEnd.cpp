@@ -90,11 +90,15 @@ void GameLayer::addScore(int points) {
     auto* merge = dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(endlessBar, "AtlasLabel_hechengshu"));
     if (!merge) return;
     merge->stopAllActions();
+    // The label pulses down from the size the layout gives it, then shows the new value at that size.
+    if (mergeLabelScale <= 0) mergeLabelScale = merge->getScale();
+    const float rest = mergeLabelScale;
     const std::string value = std::to_string(points);
-    merge->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2, 0.5f), engine::ScaleTo::create(0.1, 0.3f),
-                                              engine::CallFunc::create([merge, value] {
+    merge->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2, rest * 0.5f),
+                                              engine::ScaleTo::create(0.1, rest * 0.3f),
+                                              engine::CallFunc::create([merge, value, rest] {
                                                   merge->setString(value);
-                                                  merge->setScale(1.0f);
+                                                  merge->setScale(rest);
                                               })));
 }
 

@@ -108,8 +108,10 @@ int DesktopHost::runMonkey(engine::Application& app) {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame = director->getView()->getFrameSize();
     auto renderer = engine::Renderer::createOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    director->setRenderer(renderer.get());
-    Monkey monkey(app, _options.seed.value_or(1), [director] {
+    // Drawing every frame would make a long run slow; every 30th frame still draws each screen.
+    long frameCount = 0;
+    Monkey monkey(app, _options.seed.value_or(1), [director, &renderer, &frameCount] {
+        director->setRenderer(++frameCount % 30 == 0 ? renderer.get() : nullptr);
         if (director->isAnimating()) director->mainLoop(kHeadlessStep);
     });
     std::string failure;
@@ -119,7 +121,8 @@ int DesktopHost::runMonkey(engine::Application& app) {
         std::fprintf(stderr, "merge-meadow: monkey: %s\n", failure.c_str());
         return 3;
     }
-    std::printf("merge-meadow: monkey: %ld events, no problem found\n", *_options.monkeyEvents);
+    std::printf("merge-meadow: monkey: %ld events, no problem found; events by screen: %s\n", *_options.monkeyEvents,
+                monkey.screensVisited().c_str());
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
+#include "game/app/BeginScene.h"
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
@@ -55,8 +56,22 @@ bool Monkey::run(long events, std::string& failure) {
     return true;
 }
 
+std::string Monkey::screensVisited() const {
+    return "title " + std::to_string(_onTitle) + ", loading " + std::to_string(_onLoading) + ", game " +
+           std::to_string(_onGame) + " (with a dialog open " + std::to_string(_inDialog) + ")";
+}
+
 void Monkey::playOne(long) {
     engine::Director* director = engine::Director::getInstance();
+    GameLayer* shown = GameLayer::getGameLayer();
+    if (BeginScene::beginScene && BeginScene::beginScene->isRunning()) {
+        ++_onTitle;
+    } else if (shown && shown->isRunning()) {
+        ++_onGame;
+        if (shown->openDialog || shown->getChildByTag(3)) ++_inDialog;
+    } else {
+        ++_onLoading;
+    }
     const int kind = std::uniform_int_distribution<int>(0, 99)(_random);
     if (kind < 45) {
         tapSomething();

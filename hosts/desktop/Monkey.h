@@ -21,6 +21,8 @@ public:
     Monkey(engine::Application& app, uint32_t seed, std::function<void()> step);
     // Plays `events` events; false (with `failure` saying which event broke what) on a violation.
     bool run(long events, std::string& failure);
+    // How many events fell on each kind of screen, e.g. "title 120, loading 40, game 800".
+    std::string screensVisited() const;
 
 private:
     void playOne(long index);
@@ -36,6 +38,7 @@ private:
     std::mt19937 _random;
     std::function<void()> _step;
     uint32_t _seed;
+    long _onTitle = 0, _onLoading = 0, _onGame = 0, _inDialog = 0;
 };
 
 }  // namespace host

@@ -135,7 +135,11 @@ void BeginScene::toLoading() {
         addChild(grass);
     }
     layout = engine::ui::LayoutReader::getInstance().widgetFromJsonFile("ui_zhujiemian.ExportJson");
-    if (layout) addChild(layout);
+    if (layout) {
+        // The layout covers the window, whatever its height; its parts keep to the top or bottom.
+        layout->setContentSize(win);
+        addChild(layout);
+    }
     Widget* holder = layout ? Helper::seekWidgetByName(layout, "Panel_18") : nullptr;
     if (Widget* place = layout ? Helper::seekWidgetByName(layout, "Image_donghua") : nullptr) {
         place->setVisible(false);

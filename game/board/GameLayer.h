@@ -190,6 +190,7 @@ public:
 private:
     GameLayer() = default;
     void placePanel();
+    void fitBetweenBars();
     void buildCells(float scale);
     void applyObject(Floor* cell, const engine::MapObject& object);
     // The pool tile a cell was given when the board was built.

@@ -20,6 +20,8 @@
 #include "game/data/LevelManage.h"
 
 using engine::Vec2;
+using engine::ui::Helper;
+using engine::ui::Widget;
 
 namespace {
 bool levelHasGoal(int code) {
@@ -74,7 +76,30 @@ void GameLayer::placePanel() {
         }
         compactLayout = true;
     }
+    fitBetweenBars();
     boardOrigin = boardPanel->getPosition();
+}
+
+void GameLayer::fitBetweenBars() {
+    // A desktop window may take any shape; where the board would run under the top bar, it is made
+    // smaller to fit between the top bar and the prop bar.
+    if (!uiRoot || !boardPanel) return;
+    Widget* top = topBar ? topBar : endlessBar;
+    if (!top) return;
+    uiRoot->setContentSize(engine::Director::getInstance()->getWinSize());
+    const float ceiling = uiRoot->convertToNodeSpace(top->convertToWorldSpace(Vec2::ZERO)).y;
+    float floor = 0;
+    if (Widget* props = Helper::seekWidgetByName(uiRoot, "ScrollView_prop")) {
+        floor = props->getPositionY() + props->getContentSize().height * (1 - props->getAnchorPoint().y);
+    }
+    const engine::Size panel = boardPanel->getContentSize();
+    const float scale = boardPanel->getScaleY();
+    if (boardPanel->getPositionY() + panel.height * scale <= ceiling || ceiling <= floor) return;
+    const float fitted = std::min(scale, (ceiling - floor) / panel.height);
+    const float width = uiRoot->getContentSize().width;
+    boardPanel->setScale(fitted);
+    boardPanel->setPosition((width - panel.width * fitted) / 2, floor + (ceiling - floor - panel.height * fitted) / 2);
+    compactLayout = true;
 }
 
 void GameLayer::scaleBoardBackground() {

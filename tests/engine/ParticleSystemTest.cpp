@@ -272,6 +272,7 @@ TEST_F(ParticleSystemTest, BrokenOrMissingPropertyListGivesNoEmitter) {
         const char* reported;
     };
     for (const Case& c : {Case{"test_particle/bad_value.plist", "\"speed\""},
+                          Case{"test_particle/not_finite.plist", "\"maxParticles\""},
                           Case{"test_particle/not_closed.plist", "test_particle/not_closed.plist:"},
                           Case{"test_particle/none.plist", "test_particle/none.plist"}}) {
         logLines.clear();

@@ -159,7 +159,8 @@ bool ParticleSystem::initWithPropertyList(const PropertyList& plist, const std::
     // Without a rate of its own, a system emits its whole count over one life.
     _emissionRate =
         in.has("emissionRate") ? in.number("emissionRate") : (_life > 0 ? _totalParticles / _life : 0);
-    _blendAdditive = static_cast<int>(in.number("blendFuncDestination")) == kBlendFactorOne;
+    // Compared without a conversion to int, which a factor like 1e30 would overflow.
+    _blendAdditive = std::trunc(in.number("blendFuncDestination")) == kBlendFactorOne;
     if (!in.badKey().empty()) {
         log("%s: the value of \"%s\" is not a number", plistFile.c_str(), in.badKey().c_str());
         return false;

@@ -266,6 +266,12 @@ TEST_F(ParticleSystemTest, PropertyListGivesEveryKey) {
     EXPECT_EQ(p->getTexture(), TextureCache::getInstance()->addImage("test_particle/spark.png"));
 }
 
+TEST_F(ParticleSystemTest, OnlyABlendFactorOfOneMakesAGlow) {
+    ParticleSystem* p = ParticleSystem::create("test_particle/huge_blend.plist");
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->isBlendAdditive());
+}
+
 TEST_F(ParticleSystemTest, BrokenOrMissingPropertyListGivesNoEmitter) {
     struct Case {
         const char* file;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/base/Ref.h"
 #include "engine/particle/ParticleSystem.h"
 #include "engine/platform/PropertyList.h"
 #include "engine/scene/Scene.h"
@@ -72,13 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(again.has_value(), "a property list written out again is not readable");
         require(same(*list, *again), "a property list written out again reads differently");
 
-        engine::ParticleSystem* system =
-            engine::ParticleSystem::create(environment.writeScratch("fuzz.plist", data, size));
+        const engine::RefPtr<engine::ParticleSystem> system(
+            engine::ParticleSystem::create(environment.writeScratch("fuzz.plist", data, size)));
         if (system) {
             require(system->getTotalParticles() >= 0 &&
                         system->getTotalParticles() <= engine::ParticleSystem::kMaxParticles,
                     "a particle count outside the emitter's bounds");
-            environment.stage()->addChild(system);
+            environment.stage()->addChild(system.get());
             environment.driver().runFrames(4);
             require(system->getParticleCount() <= system->getTotalParticles(), "more particles than room");
             system->removeFromParent();

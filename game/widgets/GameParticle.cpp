@@ -1,6 +1,8 @@
 // Emitters from ".pqxe" records.
 #include "game/widgets/GameParticle.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/platform/FileUtils.h"
@@ -36,6 +38,11 @@ std::unique_ptr<PQX_system> GameParticle::readRecord(const std::vector<uint8_t>&
     // Only the first 216 bytes belong to the record; a longer file does not run past it.
     std::memcpy(record->bytes, data.data(), std::min(data.size(), PQX_system::kSize));
     if (std::memcmp(record->bytes, PQX_system::kSignature, sizeof PQX_system::kSignature) != 0) return nullptr;
+    // Every value from the particle count to the emission rate is a float; NaN or an infinity there
+    // is a broken record, as it is in a property list.
+    for (size_t offset = kTotalParticles; offset <= kEmissionRate; offset += 4) {
+        if (!std::isfinite(record->at(offset))) return nullptr;
+    }
     record->name = path;
     const size_t suffix = path.find(".pqxe");
     record->texturePath = (suffix == std::string::npos ? path : path.substr(0, suffix)) + ".png";
@@ -53,7 +60,9 @@ GameParticle* GameParticle::createWithNew(const std::string& path) {
 GameParticle* GameParticle::createWithRecord(const PQX_system& r) {
     auto* particle = new GameParticle();
     const float total = r.at(kTotalParticles);
-    if (!particle->initWithTotalParticles(total > 0 ? static_cast<int>(static_cast<unsigned>(total)) : 0)) {
+    // Cut to the emitter's bound before the conversion, which a count like 1e22 would overflow.
+    const float count = total > 0 ? std::min(total, static_cast<float>(kMaxParticles)) : 0;
+    if (!particle->initWithTotalParticles(static_cast<int>(count))) {
         delete particle;
         return nullptr;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/LayoutReader.h"
@@ -71,6 +72,7 @@ TEST_F(WidgetsTest, ParticleRecordsAreReadOnceAndCached) {
     EXPECT_EQ(a->getEmitterMode(), engine::ParticleSystem::Mode::Gravity);  // mode byte 2
     EXPECT_EQ(a->getTotalParticles(), 30);
     // The emitter removes itself once its short duration is over and its particles are gone.
+    const engine::RefPtr<GameParticle> held(a);
     scene->addChild(a);
     driver.runFrames(120);
     EXPECT_EQ(a->getParent(), nullptr);

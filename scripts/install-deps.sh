@@ -1,5 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages Merge Meadow builds, runs and tests with; skips those already there.
+# With "fuzz", also clang and its libFuzzer runtime for scripts/fuzz.
 set -eu
 
 PACKAGES="
@@ -23,6 +24,9 @@ libfontconfig-dev
 fonts-dejavu-core
 python3
 "
+if [ "${1:-}" = "fuzz" ]; then
+    PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+fi
 
 missing=""
 for p in $PACKAGES; do

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -85,18 +86,23 @@ std::string readString(const json& value, const std::string& path, bool nonEmpty
     return s;
 }
 
+// Every number is kept as a float, so it must be one.
 double readNumber(const json& value, const std::string& path) {
     if (!value.is_number())
         fail(path, "expected a number");
     const double d = value.get<double>();
     if (!std::isfinite(d))
         fail(path, "expected a finite number");
+    if (std::fabs(d) > std::numeric_limits<float>::max())
+        fail(path, "expected a number between -" + number(std::numeric_limits<float>::max()) + " and " +
+                       number(std::numeric_limits<float>::max()));
     return d;
 }
 
+// An open lower bound holds for the float kept, so that a rate or size too small to keep is not 0.
 double readNumberIn(const json& value, const std::string& path, double low, double high, bool lowOpen) {
     const double d = readNumber(value, path);
-    if (d > high || d < low || (lowOpen && d == low)) {
+    if (d > high || d < low || (lowOpen && static_cast<float>(d) <= low)) {
         fail(path, std::string("expected a number ") + (lowOpen ? "above " : "from ") + number(low) +
                        " up to " + number(high));
     }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 #include "engine/base/Log.h"
 #include "engine/particle/ParticleRandom.h"
@@ -42,21 +44,24 @@ class SettingsReader {
 public:
     explicit SettingsReader(const PropertyList& plist) : _plist(plist) {}
 
+    // A value that is no number a float can hold (NaN, infinities, 1e39) counts as no number.
     float number(const char* key, float fallback = 0) {
         const PropertyList* value = _plist.find(key);
         if (!value)
             return fallback;
+        std::optional<double> d;
         if (value->getType() == PropertyList::Type::Number ||
             value->getType() == PropertyList::Type::Boolean) {
-            return static_cast<float>(value->asNumber());
-        }
-        if (value->getType() == PropertyList::Type::String) {
+            d = value->asNumber();
+        } else if (value->getType() == PropertyList::Type::String) {
             const std::string text = value->asString();
             char* end = nullptr;
-            const double d = std::strtod(text.c_str(), &end);
-            if (!text.empty() && end && *end == '\0' && std::isfinite(d))
-                return static_cast<float>(d);
+            const double parsed = std::strtod(text.c_str(), &end);
+            if (!text.empty() && end && *end == '\0')
+                d = parsed;
         }
+        if (d && std::isfinite(*d) && std::fabs(*d) <= std::numeric_limits<float>::max())
+            return static_cast<float>(*d);
         if (_badKey.empty())
             _badKey = key;
         return fallback;
@@ -154,7 +159,8 @@ bool ParticleSystem::initWithPropertyList(const PropertyList& plist, const std::
     // Without a rate of its own, a system emits its whole count over one life.
     _emissionRate =
         in.has("emissionRate") ? in.number("emissionRate") : (_life > 0 ? _totalParticles / _life : 0);
-    _blendAdditive = static_cast<int>(in.number("blendFuncDestination")) == kBlendFactorOne;
+    // Compared without a conversion to int, which a factor like 1e30 would overflow.
+    _blendAdditive = std::trunc(in.number("blendFuncDestination")) == kBlendFactorOne;
     if (!in.badKey().empty()) {
         log("%s: the value of \"%s\" is not a number", plistFile.c_str(), in.badKey().c_str());
         return false;

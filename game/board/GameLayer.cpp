@@ -28,7 +28,7 @@ using engine::Vec2;
 using engine::ui::Widget;
 
 GameLayer* GameLayer::s_layer = nullptr;
-std::vector<Tiled*> GameLayer::s_tiled;
+std::vector<Tiled*>& GameLayer::s_tiled = *new std::vector<Tiled*>();
 bool GameLayer::isfuhuoxianzhi = false;
 
 namespace {

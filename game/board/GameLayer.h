@@ -183,7 +183,9 @@ public:
     engine::Node* openDialog = nullptr;
 
     static GameLayer* s_layer;
-    static std::vector<Tiled*> s_tiled;  // retained
+    // The tile pool, retained for the whole run; the list is never destroyed either, so that the
+    // tiles stay reachable until the process ends.
+    static std::vector<Tiled*>& s_tiled;
     // The revive limit: no revive when the board is stuck far from the goals.
     static bool isfuhuoxianzhi;
 

@@ -155,7 +155,6 @@ void GameLayer::buildCells(float scale) {
             cell->setSite(i, j, scale);
             cell->setPosition(cellPosition(i, j));
             boardPanel->addChild(cell, 1);
-            cell->retain();
             grid[static_cast<size_t>(i * cols + j)] = cell;
             Tiled* tile = getStaticTiled();
             tile->setSite(i, j, scale);

@@ -8,6 +8,7 @@
 class Prop : public engine::Node {
 public:
     static Prop* create(int id);
+    using engine::Node::init;
     virtual bool init(int id);
 
     // Negative changes come out of the level-scoped count first; the lasting count is stored.

@@ -19,6 +19,7 @@ public:
                                   const std::string& pressed, const std::string& disabled);
     ~ButtonArmature() override;
 
+    using engine::ui::Widget::init;
     virtual bool init(engine::Armature* armature, const std::string& normal, const std::string& pressed,
                       const std::string& disabled);
     virtual void loadButton(engine::Armature* armature, const std::string& normal, const std::string& pressed,

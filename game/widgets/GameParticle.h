@@ -32,6 +32,11 @@ public:
     static const PQX_system* getPlist(const std::string& path);
     // A new emitter from the record, removed from its parent when it is done; null without one.
     static GameParticle* createWithNew(const std::string& path);
+    // The record in the bytes of the file `path` (which names its texture), uncached; null when the
+    // bytes are empty or not a record.
+    static std::unique_ptr<PQX_system> readRecord(const std::vector<uint8_t>& data, const std::string& path);
+    // A new emitter from a record, removed from its parent when it is done.
+    static GameParticle* createWithRecord(const PQX_system& record);
     // How many record files have been read so far (each at most once).
     static size_t cachedRecords() { return s_plistList.size(); }
 

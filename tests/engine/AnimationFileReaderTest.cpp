@@ -118,6 +118,11 @@ TEST(AnimationFileReaderTest, BrokenFilesAreReportedWithTheirPathAndGiveNothing)
         {"/armatures/0/movements/1/tracks/0/keys/0/position", "[1]", "keys[0].position: expected [x, y]"},
         {"/armatures/0/movements/1/frameRate", "0",
          "$.armatures[0].movements[1].frameRate: expected a number above 0"},
+        // Numbers are kept as floats: one too small to keep is 0, one too large is no number.
+        {"/armatures/0/movements/1/frameRate", "1e-50",
+         "$.armatures[0].movements[1].frameRate: expected a number above 0"},
+        {"/armatures/0/movements/1/tracks/0/keys/0/rotation", "1e39",
+         "keys[0].rotation: expected a number between -3.40282e+38 and 3.40282e+38"},
         {"/armatures/0/movements/0/tracks/0/displays", "[\"a.png\"]",
          "$.armatures[0].movements[0].tracks[0]: give either"},
         {"/armatures/0/movements/0/tracks/0/display", "-",

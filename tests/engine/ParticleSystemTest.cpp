@@ -266,12 +266,19 @@ TEST_F(ParticleSystemTest, PropertyListGivesEveryKey) {
     EXPECT_EQ(p->getTexture(), TextureCache::getInstance()->addImage("test_particle/spark.png"));
 }
 
+TEST_F(ParticleSystemTest, OnlyABlendFactorOfOneMakesAGlow) {
+    ParticleSystem* p = ParticleSystem::create("test_particle/huge_blend.plist");
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->isBlendAdditive());
+}
+
 TEST_F(ParticleSystemTest, BrokenOrMissingPropertyListGivesNoEmitter) {
     struct Case {
         const char* file;
         const char* reported;
     };
     for (const Case& c : {Case{"test_particle/bad_value.plist", "\"speed\""},
+                          Case{"test_particle/not_finite.plist", "\"maxParticles\""},
                           Case{"test_particle/not_closed.plist", "test_particle/not_closed.plist:"},
                           Case{"test_particle/none.plist", "test_particle/none.plist"}}) {
         logLines.clear();

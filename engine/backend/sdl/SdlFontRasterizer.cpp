@@ -12,10 +12,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
-// Sanitizer builds: fontconfig loses a few bytes parsing its own configuration, once per process;
-// LeakSanitizer reads this list when it is linked in and ignores the function otherwise.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace engine::sdl {
 
 namespace {

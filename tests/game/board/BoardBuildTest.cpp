@@ -45,6 +45,13 @@ TEST(BoardBuildTest, MapObjectsBecomeTilesAndCells) {
               1);
 }
 
+TEST(BoardBuildTest, CellsBelongToTheirPanelAlone) {
+    BoardFixture board;
+    board.load(12);
+    // A cell held by anything besides its panel outlives the board.
+    for (const Floor* cell : board.layer()->grid) EXPECT_EQ(cell->getReferenceCount(), 1u);
+}
+
 TEST(BoardBuildTest, LiveWindowAndScaleFollowTheMapsShape) {
     struct Case {
         int level;

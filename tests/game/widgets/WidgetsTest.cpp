@@ -1,11 +1,13 @@
 // The game's widgets: particle records, the armature button and the layout particle widget.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/LayoutReader.h"
@@ -19,20 +21,29 @@ using testing_support::TestDriver;
 
 namespace {
 
-// Writes a record file under the driver's data folder, which the test adds as a search path.
-void writeRecord(const std::string& dir, const std::string& name, unsigned char mode, size_t length,
-                 bool signed_ = true) {
+void putFloat(std::vector<unsigned char>& bytes, size_t offset, float value) {
+    std::memcpy(&bytes[offset], &value, 4);
+}
+
+// The bytes of a record file of that length.
+std::vector<unsigned char> recordBytes(unsigned char mode, size_t length, bool signed_ = true) {
     std::vector<unsigned char> bytes(std::max(length, PQX_system::kSize), 0);
     if (signed_) std::memcpy(bytes.data(), PQX_system::kSignature, sizeof PQX_system::kSignature);
     bytes[20] = mode;
-    auto put = [&](size_t offset, float value) { std::memcpy(&bytes[offset], &value, 4); };
-    put(GameParticle::kTotalParticles, 30.7f);
-    put(GameParticle::kLife, 0.5f);
-    put(GameParticle::kDuration, 0.2f);
-    put(GameParticle::kEmissionRate, 60);
-    put(GameParticle::kStartRadius, 40);
-    put(GameParticle::kSpeed, 100);
+    putFloat(bytes, GameParticle::kTotalParticles, 30.7f);
+    putFloat(bytes, GameParticle::kLife, 0.5f);
+    putFloat(bytes, GameParticle::kDuration, 0.2f);
+    putFloat(bytes, GameParticle::kEmissionRate, 60);
+    putFloat(bytes, GameParticle::kStartRadius, 40);
+    putFloat(bytes, GameParticle::kSpeed, 100);
     bytes[212] = 1;
+    return bytes;
+}
+
+// Writes a record file under the driver's data folder, which the test adds as a search path.
+void writeRecord(const std::string& dir, const std::string& name, unsigned char mode, size_t length,
+                 bool signed_ = true) {
+    const std::vector<unsigned char> bytes = recordBytes(mode, length, signed_);
     std::ofstream(dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                             static_cast<std::streamsize>(length));
 }
@@ -61,9 +72,27 @@ TEST_F(WidgetsTest, ParticleRecordsAreReadOnceAndCached) {
     EXPECT_EQ(a->getEmitterMode(), engine::ParticleSystem::Mode::Gravity);  // mode byte 2
     EXPECT_EQ(a->getTotalParticles(), 30);
     // The emitter removes itself once its short duration is over and its particles are gone.
+    const engine::RefPtr<GameParticle> held(a);
     scene->addChild(a);
     driver.runFrames(120);
     EXPECT_EQ(a->getParent(), nullptr);
+}
+
+TEST_F(WidgetsTest, RecordValuesStayWithinWhatAnEmitterHolds) {
+    std::vector<unsigned char> huge = recordBytes(0, PQX_system::kSize);
+    putFloat(huge, GameParticle::kTotalParticles, 1.8e22f);
+    const auto record = GameParticle::readRecord(huge, "huge.pqxe");
+    ASSERT_NE(record, nullptr);
+    GameParticle* effect = GameParticle::createWithRecord(*record);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->getTotalParticles(), engine::ParticleSystem::kMaxParticles);
+    // A value that is no number makes the bytes no record.
+    for (const auto& [offset, value] : {std::pair<size_t, float>{GameParticle::kLife, NAN},
+                                        {GameParticle::kEmissionRate, INFINITY}}) {
+        std::vector<unsigned char> bytes = recordBytes(0, PQX_system::kSize);
+        putFloat(bytes, offset, value);
+        EXPECT_EQ(GameParticle::readRecord(bytes, "odd.pqxe"), nullptr) << offset;
+    }
 }
 
 TEST_F(WidgetsTest, OddRecordFilesGiveNothingOrOnlyTheirRecord) {

@@ -10,6 +10,8 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/tilemap/TmxReader.h"
 #include "engine/ui/Helper.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
 #include "game/board/Floor.h"
@@ -18,6 +20,8 @@
 #include "game/bridge/SPlatformMethod.h"
 #include "game/bridge/UMClickAgent.h"
 #include "game/data/LevelManage.h"
+#include "game/data/SXmlManage.h"
+#include "game/data/TextFormat.h"
 
 using engine::Vec2;
 using engine::ui::Helper;
@@ -286,6 +290,9 @@ void GameLayer::initGameKuang() {
         scoreLabel = dynamic_cast<engine::ui::TextAtlas*>(engine::ui::Helper::seekWidgetByName(topBar ? topBar : uiRoot, "AtlasLabel_fenshu"));
         if (scoreLabel) scoreLabel->setString("0");
         boardPanel = engine::ui::Helper::seekWidgetByName(uiRoot, "Panel_kuang");
+        if (auto* title = dynamic_cast<engine::ui::Text*>(Helper::seekWidgetByName(uiRoot, "Label_guanka"))) {
+            title->setString(TextFormat::fill(SXmlManage::wordText("dijiguan"), {LevelManage::getInstance()->getLevel()}));
+        }
     }
     if (!boardPanel) {
         engine::log("ui.ExportJson has no \"Panel_kuang\"; the board cannot be built");
@@ -325,6 +332,8 @@ void GameLayer::initGameKuang() {
         endRow = rows;
         scrollMode = 2;
     }
+    // Rows outside the live window wait above or below it, out of sight until the board scrolls.
+    if (auto* panel = dynamic_cast<engine::ui::Layout*>(boardPanel)) panel->setClippingEnabled(scrollMode != 0);
     grid.assign(static_cast<size_t>(rows * cols), nullptr);
     cellTiles.assign(static_cast<size_t>(rows * cols), nullptr);
     for (const engine::ObjectGroup& group : mapInfo->objectGroups) {

@@ -117,10 +117,62 @@ TEST(EndlessGameTest, PlaysResumesEndsAndStartsAgain) {
     EXPECT_EQ(SAdminister::getInstance()->getTotalSilver(), 2);
     EXPECT_EQ(SAdminister::getInstance()->getHighScore(), 250);
     EXPECT_EQ(store.getIntegerForKey("HighScore"), 250);
+    EXPECT_NE(g.driver().findNode("Panel_jinbi"), nullptr);  // the new best was celebrated
 
     ASSERT_TRUE(g.tapWhenShown("Button_chongxin", 60));
     ASSERT_TRUE(g.runUntil([&] { return inEndlessGame(g) && g.game()->getScore() == 0; }, 600));
     EXPECT_EQ(tilesOn(g.game()), 2);
+}
+
+// Gets an endless game to its revive offer with a given purse and best score.
+ReviveScene* reviveOffer(GameDriver& g, int gold, int best, int score) {
+    g.launch();
+    if (!startEndless(g)) return nullptr;
+    SAdminister* profile = SAdminister::getInstance();
+    profile->changeGold(gold - profile->getTotalGold());
+    profile->setHighScore(best);
+    g.game()->score = score;
+    layOut(g.game(), {{1, 3, 1, 3}, {3, 1, 3, 1}, {1, 3, 1, 3}, {0, 5, 6, 7}});
+    g.swipe(MOVE_LEFT);
+    if (!g.runUntil([&] { return g.game()->getChildByTag(2) != nullptr; }, 120)) return nullptr;
+    return dynamic_cast<ReviveScene*>(g.game()->getChildByTag(2));
+}
+
+TEST(EndlessGameTest, ReviveNeedsThirtyEightGoldAndClearsTheSmallTiles) {
+    GameDriver g;
+    ASSERT_NE(reviveOffer(g, 37, 0, 10), nullptr);
+    ASSERT_TRUE(g.tapWhenShown("Button_shiyong", 60));
+    g.driver().runFrames(5);
+    // Not enough gold: the hint shows, nothing is paid, the dialog stays and its countdown waits.
+    EXPECT_NE(g.driver().findNode("Image_jinbibuzu"), nullptr);
+    EXPECT_EQ(SAdminister::getInstance()->getTotalGold(), 37);
+    auto* revive = dynamic_cast<ReviveScene*>(g.game()->getChildByTag(2));
+    ASSERT_NE(revive, nullptr);
+    const int countdown = revive->getCountdown();
+    g.driver().runFrames(40);
+    EXPECT_EQ(revive->getCountdown(), countdown);
+    SAdminister::getInstance()->changeGold(1);
+    g.driver().runFrames(60);
+    ASSERT_TRUE(g.tapWhenShown("Button_shiyong", 60));
+    EXPECT_EQ(SAdminister::getInstance()->getTotalGold(), 0);
+    EXPECT_EQ(g.game()->getChildByTag(2), nullptr);
+    // The 2s and 4s fly away; the bigger tiles stay and the game goes on.
+    ASSERT_TRUE(g.runUntil([&] { return inEndlessGame(g); }, 600));
+    for (const auto& row : levelsOf(g.game())) {
+        for (int level : row) EXPECT_TRUE(level == 0 || level >= 3) << level;
+    }
+    EXPECT_EQ(g.game()->getReviveCount(), 2);
+}
+
+TEST(EndlessGameTest, TheReviveCountdownEndsTheGameAndAnEqualScoreIsNoNewBest) {
+    GameDriver g;
+    ASSERT_NE(reviveOffer(g, 0, 300, 300), nullptr);
+    // Eleven seconds to decide, then the failure banner and the result.
+    ASSERT_TRUE(g.runUntil([&] { return dynamic_cast<OverScene2*>(g.game()->getChildByTag(3)) != nullptr; }, 60 * 14));
+    ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("Panel_anniu") != nullptr; }, 600));
+    EXPECT_EQ(SAdminister::getInstance()->getHighScore(), 300);
+    EXPECT_EQ(g.driver().findNode("Panel_jinbi"), nullptr);  // shown only after a new best
+    EXPECT_EQ(SAdminister::getInstance()->getTotalSilver(), 3);
 }
 
 TEST(EndlessGameTest, LeavingForTheTitleKeepsTheGameAndSkipsTheLogo) {

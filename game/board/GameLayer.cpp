@@ -195,18 +195,23 @@ Floor* GameLayer::getFloorForDir(Floor* cell, int dir) const {
     }
 }
 
+namespace {
+// Whether the side of `next` that faces a cell moving in `dir` is free of a wall.
+bool facingSideOpen(const Floor* next, int dir) {
+    switch (dir) {
+        case MOVE_UP: return next->bottomOpen;
+        case MOVE_DOWN: return next->topOpen;
+        case MOVE_LEFT: return next->rightOpen;
+        case MOVE_RIGHT: return next->leftOpen;
+        default: return false;
+    }
+}
+}  // namespace
+
 Floor* GameLayer::getNextStation(Floor* cell, int dir) const {
     Floor* next = getFloorForDir(cell, dir);
     if (!next || next->Row < firstRow || next->Row >= endRow || next->blocked) return nullptr;
-    bool open = false;
-    switch (dir) {
-        case MOVE_UP: open = next->bottomOpen; break;
-        case MOVE_DOWN: open = next->topOpen; break;
-        case MOVE_LEFT: open = next->rightOpen; break;
-        case MOVE_RIGHT: open = next->leftOpen; break;
-        default: break;
-    }
-    return open ? next : nullptr;
+    return facingSideOpen(next, dir) ? next : nullptr;
 }
 
 std::vector<Floor*> GameLayer::getAroundFloor(Floor* cell) const {
@@ -221,16 +226,7 @@ std::vector<Floor*> GameLayer::getAroundFloorForRope(Floor* cell) const {
     std::vector<Floor*> around;
     for (int dir = MOVE_UP; dir <= MOVE_RIGHT; ++dir) {
         Floor* next = getFloorForDir(cell, dir);
-        if (!next || next->Row < firstRow || next->Row >= endRow) continue;
-        bool open = false;
-        switch (dir) {
-            case MOVE_UP: open = next->bottomOpen; break;
-            case MOVE_DOWN: open = next->topOpen; break;
-            case MOVE_LEFT: open = next->rightOpen; break;
-            case MOVE_RIGHT: open = next->leftOpen; break;
-            default: break;
-        }
-        if (open) around.push_back(next);
+        if (next && next->Row >= firstRow && next->Row < endRow && facingSideOpen(next, dir)) around.push_back(next);
     }
     return around;
 }

@@ -123,6 +123,7 @@ int DesktopHost::runMonkey(engine::Application& app) {
     }
     std::printf("merge-meadow: monkey: %ld events, no problem found; events by screen: %s\n", *_options.monkeyEvents,
                 monkey.screensVisited().c_str());
+    std::fflush(stdout);
     return 0;
 }
 

@@ -199,6 +199,10 @@ private:
             }
             ox += offsetX;
             oy += offsetY;
+            // Each offset is finite; the sum over nested groups must be too.
+            if (!std::isfinite(ox) || !std::isfinite(oy)) {
+                return fail(el, std::string("<") + el->Name() + "> lies further off than a number holds");
+            }
             const bool ok = kind == "layer"         ? readTileLayer(el, ox, oy, shown, map)
                             : kind == "objectgroup" ? readObjectGroup(el, ox, oy, shown, map)
                                                     : readLayers(el, ox, oy, shown, map);

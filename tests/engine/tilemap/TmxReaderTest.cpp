@@ -178,6 +178,9 @@ TEST_F(TmxReaderTest, ABrokenMapGivesNothingAndNamesTheFileAndLine) {
         {"negative id", objects + "x=\"0\" y=\"0\" id2=\"\"/><object id=\"-4\"/></objectgroup></map>",
          "id=\"-4\""},
         {"bad offset", header + "<objectgroup offsety=\"down\"/></map>", ":2: <objectgroup> offsety"},
+        {"offsets too far",
+         header + "<group offsetx=\"1e308\">\n<objectgroup offsetx=\"1e308\"/></group></map>",
+         ":3: <objectgroup> lies further off than a number holds"},
         {"property without name",
          objects + "x=\"0\" y=\"0\">\n<properties><property "
                    "value=\"1\"/></properties></object></objectgroup></map>",

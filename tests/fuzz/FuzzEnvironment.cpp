@@ -23,8 +23,8 @@ FuzzEnvironment& FuzzEnvironment::get() {
 }
 
 FuzzEnvironment::FuzzEnvironment() {
-    // Readers log every fault they find; counting the lines keeps the run quiet and fast.
-    engine::setLogSink([this](const std::string&) { ++_logLines; });
+    // Readers log every fault they find; dropping the lines keeps the run quiet and fast.
+    engine::setLogSink([](const std::string&) {});
     _scratchDir = _driver.dataDir() + "/scratch/";
     std::filesystem::create_directories(_scratchDir);
     engine::FileUtils::getInstance().addSearchPath(_scratchDir, true);

@@ -25,15 +25,12 @@ public:
     engine::Scene* stage() const;
     // Writes the bytes as the scratch file `name` and gives the content name that reads it back.
     std::string writeScratch(const std::string& name, const uint8_t* data, size_t size);
-    // How many log lines the input so far has produced.
-    size_t logLines() const { return _logLines; }
 
 private:
     FuzzEnvironment();
     testing_support::TestDriver _driver;
     engine::NullRenderer _renderer;
     std::string _scratchDir;
-    size_t _logLines = 0;
 };
 
 // Ends one input: drains the autorelease pool, so that leaks show as leaks.

@@ -1,5 +1,6 @@
 // Fuzz target: the ".pqxe" particle record. A record read from the bytes makes an emitter that runs
 // and draws for a few frames on the stage.
+#include <cstring>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -13,7 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::FuzzEnvironment& environment = fuzzing::FuzzEnvironment::get();
     const auto record = GameParticle::readRecord(std::vector<uint8_t>(data, data + size), "animation/effect/fuzz.pqxe");
     if (record) {
-        require(size >= sizeof PQX_system::kSignature, "a record shorter than its signature");
+        // The zero byte after the signature may lie beyond a short file, where every byte reads 0.
+        const size_t letters = sizeof PQX_system::kSignature - 1;
+        require(size >= letters && std::memcmp(data, PQX_system::kSignature, letters) == 0,
+                "a record whose file does not start with the signature");
         // Held here too: an emitter that is done removes itself from the stage.
         const engine::RefPtr<GameParticle> effect(GameParticle::createWithRecord(*record));
         require(static_cast<bool>(effect), "a record makes no emitter");

@@ -216,12 +216,15 @@ void RepeatForever::stop() {
 void RepeatForever::step(double dt) {
     if (!_inner) return;
     _inner->step(dt);
-    // Finished cycles start again at once, keeping what is left of the frame.
+    // Finished cycles start again at once, keeping what is left of the frame, up to the scheduler's
+    // per-frame cap so a cycle too short to use up the frame cannot keep it from ending.
+    unsigned int cycles = 0;
     while (_target && _inner->isDone()) {
         const double leftover = std::max(0.0, _inner->getElapsed() - _inner->getDuration());
         _inner->stop();
         _inner->startWithTarget(_target);
         if (_inner->getDuration() <= 0 || leftover <= kTolerance) break;
+        if (++cycles >= Scheduler::kMaxTicksPerFrame) break;
         _inner->step(leftover);
     }
 }

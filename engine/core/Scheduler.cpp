@@ -2,6 +2,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Ref.h"
 
@@ -144,8 +145,15 @@ void Scheduler::tick(Entry& e, double dt) {
             return;
         }
     }
-    // Every tick that fell due in this frame runs, so long timers and short ones keep their pace.
+    // Every tick that fell due in this frame runs, so long timers and short ones keep their pace; a
+    // timer far shorter than a frame runs kMaxTicksPerFrame times and drops the rest, so the frame
+    // ends even when the interval is too small to take off the elapsed time.
+    unsigned int ticks = 0;
     while (!e.dead && e.elapsed + kTimeTolerance >= e.interval) {
+        if (e.interval > 0 && ++ticks > kMaxTicksPerFrame) {
+            e.elapsed = std::fmod(e.elapsed, e.interval);
+            break;
+        }
         if (e.interval <= 0) {
             e.elapsed = 0;
             fire(e, static_cast<float>(dt));

@@ -19,6 +19,9 @@ public:
     static constexpr unsigned int kRepeatForever = UINT_MAX - 1;
     // A due time within this much of the elapsed time counts as reached (frames are 1/60 s).
     static constexpr double kTimeTolerance = 1e-6;
+    // At most this many ticks of one timer (or cycles of a repeated action) run in one frame: an
+    // interval too small to take off the elapsed time would otherwise never let the frame end.
+    static constexpr unsigned int kMaxTicksPerFrame = 1000;
     // The key of a target's per-frame update.
     static const std::string kUpdateKey;
 

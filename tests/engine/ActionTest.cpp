@@ -10,6 +10,7 @@
 #include "engine/action/ActionTransform.h"
 #include "engine/action/ActionVisual.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/TestDriver.h"
 
@@ -210,6 +211,16 @@ TEST_F(ActionTest, RepeatAndRepeatForeverCountTheirCycles) {
     EXPECT_EQ(forever, 4);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(ActionTest, RepeatForeverOfAVanishingCycleLetsTheFrameEnd) {
+    unsigned int cycles = 0;
+    node->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(1e-20), CallFunc::create([&] { ++cycles; }))));
+    driver.runFrames(2);
+    EXPECT_GT(cycles, 0u);
+    EXPECT_LE(cycles, 2 * (Scheduler::kMaxTicksPerFrame + 1));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
 }
 
 TEST_F(ActionTest, MoveBysOnOneNodeAddUp) {

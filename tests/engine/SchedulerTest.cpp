@@ -78,6 +78,13 @@ TEST_F(SchedulerTest, IntervalTimersKeepTheirPaceAndDueTimersRunInSchedulingOrde
     EXPECT_EQ(fast, 50);  // ticks shorter than a frame all run, some frames twice
 }
 
+TEST_F(SchedulerTest, AnIntervalTooSmallToCountStillLetsTheFrameEnd) {
+    unsigned int ticks = 0;
+    node->schedule([&](float) { ++ticks; }, 1e-20f, "tiny");
+    driver.runFrames(2);
+    EXPECT_EQ(ticks, 2 * Scheduler::kMaxTicksPerFrame);
+}
+
 TEST_F(SchedulerTest, RepeatCountAndDelay) {
     std::vector<unsigned long> at;
     const unsigned long start = driver.frame();

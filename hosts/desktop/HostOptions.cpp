@@ -60,7 +60,7 @@ std::optional<ClockSetting> parseClockSetting(const std::string& text) {
 std::string hostUsage() {
     return "Usage: merge-meadow [options]\n"
            "  --headless          run without a window, 1/60 s per frame, as fast as possible\n"
-           "  --frames N          stop after N frames\n"
+           "  --frames N          stop after N frames (a headless run without a script stops after 600)\n"
            "  --frame WxH         frame size in pixels (default 480x800)\n"
            "  --assets DIR        asset folder (default: the build's copy)\n"
            "  --data-dir DIR      writable folder (default: $XDG_DATA_HOME/merge-meadow)\n"

@@ -164,7 +164,11 @@ void SAdminister::initEnargy() {
             deferNotification = true;
             changeEnargy(std::min(elapsed / kEachTime, enargyMax - enargy));
             deferNotification = false;
-            if (enargy < enargyMax) enargyDown = kEachTime - elapsed % kEachTime;
+            if (enargy < enargyMax) {
+                enargyDown = kEachTime - elapsed % kEachTime;
+                // The credit saved the start as now; the running interval began earlier.
+                setEnargyTime();
+            }
             scheduleFullNotification();
         } else {
             enargyDown = kEachTime;

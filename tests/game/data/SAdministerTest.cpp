@@ -101,6 +101,24 @@ TEST_F(SAdministerTest, TimeAwayIsCreditedOnReturn) {
     EXPECT_EQ(std::get<int>(pushes()[0].args[1]), 200 + 16 * 300);
 }
 
+TEST_F(SAdministerTest, ReturningAgainKeepsThePartOfTheIntervalAlreadyWaited) {
+    setStored(10, 30, 0);
+    SAdminister* profile = start();
+    engine::Clock& clock = engine::Director::getInstance()->getClock();
+    clock.advance(1000);
+    profile->initEnargy();
+    ASSERT_EQ(profile->getEnargyDown(), 200);
+    EXPECT_EQ(GameTools::getIntForKey("enargy_time", 0), GameTools::secondNow() - 100);
+    clock.advance(10);
+    profile->initEnargy();
+    EXPECT_EQ(profile->getEnargy(), 13);
+    EXPECT_EQ(profile->getEnargyDown(), 190);
+    clock.advance(190);
+    profile->initEnargy();
+    EXPECT_EQ(profile->getEnargy(), 14);
+    EXPECT_EQ(profile->getEnargyDown(), 300);
+}
+
 TEST_F(SAdministerTest, ClockTurnedBackCreditsNothing) {
     setStored(10, 30, -500);
     SAdminister* profile = start();

@@ -171,7 +171,9 @@ void SAdminister::initEnargy() {
             }
             scheduleFullNotification();
         } else {
+            // A start in the future would hold back every later resume until the clock catches up.
             enargyDown = kEachTime;
+            setEnargyTime();
         }
     }
 }

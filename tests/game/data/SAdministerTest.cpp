@@ -124,6 +124,12 @@ TEST_F(SAdministerTest, ClockTurnedBackCreditsNothing) {
     SAdminister* profile = start();
     EXPECT_EQ(profile->getEnargy(), 10);
     EXPECT_EQ(profile->getEnargyDown(), 300);
+    // The countdown restarted now, so a later return is credited from now on.
+    EXPECT_EQ(GameTools::getIntForKey("enargy_time", 0), GameTools::secondNow());
+    engine::Director::getInstance()->getClock().advance(400);
+    profile->initEnargy();
+    EXPECT_EQ(profile->getEnargy(), 11);
+    EXPECT_EQ(profile->getEnargyDown(), 200);
 }
 
 TEST_F(SAdministerTest, GainsAboveTheCapAndCapRaises) {

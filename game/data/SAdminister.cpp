@@ -152,8 +152,9 @@ Prop* SAdminister::getProp(int id) {
 }
 
 void SAdminister::initEnargy() {
-    enargy = GameTools::getIntForKey("enargy", 0);
-    enargyMax = GameTools::getIntForKey("enargy_max", kDefaultEnargyMax);
+    // The store may be edited or damaged: no negative energy, and a cap that refilling can reach.
+    enargy = std::max(0, GameTools::getIntForKey("enargy", 0));
+    enargyMax = std::max(1, GameTools::getIntForKey("enargy_max", kDefaultEnargyMax));
     const int start = GameTools::getIntForKey("enargy_time", 0);
     eachTime = kEachTime;
     enargyDown = 0;

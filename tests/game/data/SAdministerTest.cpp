@@ -132,6 +132,28 @@ TEST_F(SAdministerTest, ClockTurnedBackCreditsNothing) {
     EXPECT_EQ(profile->getEnargyDown(), 200);
 }
 
+TEST_F(SAdministerTest, StoredEnergyOutOfRangeIsBroughtBackOnLoad) {
+    struct Case {
+        int energy, cap;
+        int expectedEnergy, expectedCap;
+    };
+    const Case cases[] = {
+        {-5, 30, 0, 30},
+        {10, 0, 10, 1},
+        {0, -3, 0, 1},
+        {40, 30, 40, 30},  // gains may pass the cap
+    };
+    for (const Case& c : cases) {
+        engine::KeyValueStore::getInstance().openInMemory();
+        setStored(c.energy, c.cap, 0);
+        SAdminister* profile = start();
+        EXPECT_EQ(profile->getEnargy(), c.expectedEnergy) << c.energy << "/" << c.cap;
+        EXPECT_EQ(profile->getEnargyMax(), c.expectedCap) << c.energy << "/" << c.cap;
+        EXPECT_GE(profile->getMaxEnargyTime(), 0) << c.energy << "/" << c.cap;
+        SAdminister::destroyInstance();
+    }
+}
+
 TEST_F(SAdministerTest, GainsAboveTheCapAndCapRaises) {
     setStored(28, 30, 0);
     SAdminister* profile = start();

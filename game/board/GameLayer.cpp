@@ -52,6 +52,10 @@ GameLayer::~GameLayer() {
 bool GameLayer::init() {
     if (!Layer::init()) return false;
     s_layer = this;
+    // The banner may come or go while a game runs.
+    SPlatformMethod::setBannerListener("GameLayer", [](bool shown) {
+        if (GameLayer* layer = getGameLayer()) layer->banner(shown);
+    });
     engine::EventDispatcher* input = engine::Director::getInstance()->getEventDispatcher();
     auto* touches = engine::EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);

@@ -1,6 +1,8 @@
 // The Java side's platform services.
 #include "game/bridge/SPlatformMethod.h"
 
+#include <map>
+
 #include "game/bridge/JniCaller.h"
 
 bool SPlatformMethod::isbanner = false;
@@ -9,6 +11,11 @@ namespace {
 const char* const kSdkPay = "org/pay/SDKPay";
 const char* const kPlatformHelper = "org/gamebase/lib/PlatformHelper";
 const char* const kStringResult = "()Ljava/lang/String;";
+
+std::map<std::string, std::function<void(bool)>>& bannerListeners() {
+    static std::map<std::string, std::function<void(bool)>> listeners;
+    return listeners;
+}
 }  // namespace
 
 std::string SPlatformMethod::getChannelName() {
@@ -40,7 +47,11 @@ void SPlatformMethod::sendReq(const std::string& path) {
 
 void SPlatformMethod::setBanner(bool shown) {
     isbanner = shown;
-    // The level map and the game layer make room for the banner once they exist.
+    for (const auto& entry : bannerListeners()) entry.second(shown);
+}
+
+void SPlatformMethod::setBannerListener(const std::string& screen, std::function<void(bool)> listener) {
+    bannerListeners()[screen] = std::move(listener);
 }
 
 void SPlatformMethod::freshAd(int) {}

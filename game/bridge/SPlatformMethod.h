@@ -2,6 +2,7 @@
 // dialog and portal, feedback, sharing and local notifications.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class SPlatformMethod {
@@ -17,7 +18,11 @@ public:
 
     // Whether an advertisement banner is shown at the bottom of the screen.
     static bool isbanner;
+    // Sets the flag and tells every screen that registered for the banner.
     static void setBanner(bool shown);
+    // A screen that makes room for the banner registers once under its name; the bridge knows no
+    // screen itself.
+    static void setBannerListener(const std::string& screen, std::function<void(bool)> listener);
     // Advertisement hooks: the places where a platform integration would act.
     static void freshAd(int kind);
     static void closeBanner();

@@ -152,8 +152,9 @@ Prop* SAdminister::getProp(int id) {
 }
 
 void SAdminister::initEnargy() {
-    enargy = GameTools::getIntForKey("enargy", 0);
-    enargyMax = GameTools::getIntForKey("enargy_max", kDefaultEnargyMax);
+    // The store may be edited or damaged: no negative energy, and a cap that refilling can reach.
+    enargy = std::max(0, GameTools::getIntForKey("enargy", 0));
+    enargyMax = std::max(1, GameTools::getIntForKey("enargy_max", kDefaultEnargyMax));
     const int start = GameTools::getIntForKey("enargy_time", 0);
     eachTime = kEachTime;
     enargyDown = 0;
@@ -164,10 +165,16 @@ void SAdminister::initEnargy() {
             deferNotification = true;
             changeEnargy(std::min(elapsed / kEachTime, enargyMax - enargy));
             deferNotification = false;
-            if (enargy < enargyMax) enargyDown = kEachTime - elapsed % kEachTime;
+            if (enargy < enargyMax) {
+                enargyDown = kEachTime - elapsed % kEachTime;
+                // The credit saved the start as now; the running interval began earlier.
+                setEnargyTime();
+            }
             scheduleFullNotification();
         } else {
+            // A start in the future would hold back every later resume until the clock catches up.
             enargyDown = kEachTime;
+            setEnargyTime();
         }
     }
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/ui/Widget.h"
 #include "game/board/Floor.h"
 #include "game/board/Tiled.h"
+#include "game/bridge/SPlatformMethod.h"
 #include "game/data/LevelManage.h"
 #include "tests/game/board/BoardFixture.h"
 
@@ -170,6 +172,28 @@ TEST(BoardBuildTest, MissingMapGivesAnEmptyGameNotACrash) {
     EXPECT_EQ(board.layer()->rows, 0);
     board.swipe(MOVE_LEFT);
     EXPECT_FALSE(board.layer()->isOver() && false);
+}
+
+TEST(BoardBuildTest, TheRunningGameMakesRoomWhenTheBannerComesAndGoes) {
+    {
+        BoardFixture board;
+        board.load(1);
+        engine::ui::Widget* ui = board.layer()->getInterface();
+        ASSERT_NE(ui, nullptr);
+        const engine::Size win = engine::Director::getInstance()->getWinSize();
+        SPlatformMethod::setBanner(true);
+        const float reserved = ui->getPosition().y;
+        EXPECT_GT(reserved, 0);
+        EXPECT_FLOAT_EQ(ui->getContentSize().height, win.height - reserved);
+        SPlatformMethod::setBanner(false);
+        EXPECT_FLOAT_EQ(ui->getPosition().y, 0);
+        EXPECT_FLOAT_EQ(ui->getContentSize().height, win.height);
+    }
+    // With no game left, only the flag changes.
+    ASSERT_EQ(GameLayer::getGameLayer(), nullptr);
+    SPlatformMethod::setBanner(true);
+    EXPECT_TRUE(SPlatformMethod::isbanner);
+    SPlatformMethod::setBanner(false);
 }
 
 TEST(BoardBuildTest, TallBoardsScrollOnceNoGemIsLeft) {

@@ -16,6 +16,12 @@ struct LevelManageTest : ::testing::Test {
     void SetUp() override {
         engine::FileUtils::getInstance().addSearchPath(std::string(MM_TEST_FIXTURE_DIR) + "/catalogue", true);
     }
+    // The catalogue outlives a test; read the progress again from this test's store, as a new run would.
+    LevelManage* reloadedCatalogue() {
+        LevelManage* levels = LevelManage::getInstance();
+        levels->init();
+        return levels;
+    }
 };
 
 TEST_F(LevelManageTest, ReadsGoalsLimitsAndSpawnTables) {
@@ -87,7 +93,7 @@ TEST_F(LevelManageTest, ProgressIsStoredAndReadBack) {
     GameTools::saveIntForKey("maxLevel", 7);
     GameTools::saveStringForKey("levelinfo7", "7,3,12,2,1");  // the old five-number form
     GameTools::saveStringForKey("levelinfo3", "3,9,1,1,5,7");  // tampered stars
-    LevelManage* levels = LevelManage::getInstance();
+    LevelManage* levels = reloadedCatalogue();
     ASSERT_EQ(levels->levelInfos.size(), 7u);
     EXPECT_EQ(levels->getMaxLevel(), 7);
     EXPECT_EQ(levels->getLevel(), 7);

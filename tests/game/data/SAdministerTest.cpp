@@ -101,11 +101,57 @@ TEST_F(SAdministerTest, TimeAwayIsCreditedOnReturn) {
     EXPECT_EQ(std::get<int>(pushes()[0].args[1]), 200 + 16 * 300);
 }
 
+TEST_F(SAdministerTest, ReturningAgainKeepsThePartOfTheIntervalAlreadyWaited) {
+    setStored(10, 30, 0);
+    SAdminister* profile = start();
+    engine::Clock& clock = engine::Director::getInstance()->getClock();
+    clock.advance(1000);
+    profile->initEnargy();
+    ASSERT_EQ(profile->getEnargyDown(), 200);
+    EXPECT_EQ(GameTools::getIntForKey("enargy_time", 0), GameTools::secondNow() - 100);
+    clock.advance(10);
+    profile->initEnargy();
+    EXPECT_EQ(profile->getEnargy(), 13);
+    EXPECT_EQ(profile->getEnargyDown(), 190);
+    clock.advance(190);
+    profile->initEnargy();
+    EXPECT_EQ(profile->getEnargy(), 14);
+    EXPECT_EQ(profile->getEnargyDown(), 300);
+}
+
 TEST_F(SAdministerTest, ClockTurnedBackCreditsNothing) {
     setStored(10, 30, -500);
     SAdminister* profile = start();
     EXPECT_EQ(profile->getEnargy(), 10);
     EXPECT_EQ(profile->getEnargyDown(), 300);
+    // The countdown restarted now, so a later return is credited from now on.
+    EXPECT_EQ(GameTools::getIntForKey("enargy_time", 0), GameTools::secondNow());
+    engine::Director::getInstance()->getClock().advance(400);
+    profile->initEnargy();
+    EXPECT_EQ(profile->getEnargy(), 11);
+    EXPECT_EQ(profile->getEnargyDown(), 200);
+}
+
+TEST_F(SAdministerTest, StoredEnergyOutOfRangeIsBroughtBackOnLoad) {
+    struct Case {
+        int energy, cap;
+        int expectedEnergy, expectedCap;
+    };
+    const Case cases[] = {
+        {-5, 30, 0, 30},
+        {10, 0, 10, 1},
+        {0, -3, 0, 1},
+        {40, 30, 40, 30},  // gains may pass the cap
+    };
+    for (const Case& c : cases) {
+        engine::KeyValueStore::getInstance().openInMemory();
+        setStored(c.energy, c.cap, 0);
+        SAdminister* profile = start();
+        EXPECT_EQ(profile->getEnargy(), c.expectedEnergy) << c.energy << "/" << c.cap;
+        EXPECT_EQ(profile->getEnargyMax(), c.expectedCap) << c.energy << "/" << c.cap;
+        EXPECT_GE(profile->getMaxEnargyTime(), 0) << c.energy << "/" << c.cap;
+        SAdminister::destroyInstance();
+    }
 }
 
 TEST_F(SAdministerTest, GainsAboveTheCapAndCapRaises) {

@@ -81,6 +81,8 @@ public:
     void moveToNext(Floor* from, Floor* to);
     void moveCallback(Tiled* tile, Floor* cell);
     void combineWithNext(Tiled* mover, Tiled* target);
+    // What a merge does around it: obstacles beside the target break one step.
+    void compoundEnd(Tiled* target, int* score);
     void countNumber();
     void resetCombined();
     void levelMoveEnd();

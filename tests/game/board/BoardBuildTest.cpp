@@ -183,4 +183,39 @@ TEST(BoardBuildTest, TallBoardsScrollOnceNoGemIsLeft) {
     EXPECT_FALSE(board.layer()->scrollPending);
 }
 
+// The shipped tall level: its only gem sits in a cloud at row 1, and the board climbs once a merge
+// beside the cloud has broken it.
+TEST(BoardBuildTest, TheTallMeadowClimbsOnceItsCloudIsBroken) {
+    BoardFixture board;
+    board.load(22);  // map/guan6.tmx
+    GameLayer* layer = board.layer();
+    ASSERT_EQ(layer->rows, 9);
+    ASSERT_EQ(layer->scrollMode, 1);
+    Tiled* cloud = layer->getFloor(1, 2)->Tiled;
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_EQ(cloud->Type, 28);
+    EXPECT_TRUE(cloud->holdsGem);
+
+    // A move without a merge beside the cloud leaves it, and the board stays put.
+    board.swipe(MOVE_RIGHT);
+    board.driver().runFrames(60);
+    EXPECT_EQ(layer->getFloor(1, 2)->Tiled, cloud);
+    EXPECT_EQ(layer->firstRow, 0);
+
+    // Two 2s merge next to the cloud: it breaks, the gem is free and the board climbs two rows.
+    board.put(1, 0, 1);
+    board.put(1, 1, 1);
+    board.swipe(MOVE_RIGHT);
+    board.driver().runFrames(60);
+    EXPECT_EQ(layer->getFloor(1, 2)->Tiled, nullptr);
+    ASSERT_NE(layer->getFloor(1, 1)->Tiled, nullptr);
+    EXPECT_EQ(layer->getFloor(1, 1)->Tiled->Level, 2);
+    EXPECT_EQ(layer->firstRow, 2);
+    EXPECT_EQ(layer->endRow, 8);
+    // The upper rows come with tiles of their own: an 8 and a 2 in row 6, a 16 in row 7.
+    ASSERT_NE(layer->getFloor(6, 1)->Tiled, nullptr);
+    EXPECT_EQ(layer->getFloor(6, 1)->Tiled->Level, 3);
+    EXPECT_FALSE(layer->isTouchLocked());
+}
+
 }  // namespace

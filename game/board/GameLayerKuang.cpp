@@ -6,11 +6,12 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/tilemap/TmxReader.h"
 #include "engine/ui/Helper.h"
-#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
@@ -144,6 +145,25 @@ int GameLayer::objectRow(const engine::MapObject& object, double groupOffsetY) c
     return static_cast<int>(std::floor(yUp / th));
 }
 
+void GameLayer::clipToLiveRows() {
+    // Rows outside the live window wait above or below it, out of sight until the board scrolls.
+    // The clip is the band of the live rows, not the panel: the backdrop's margin around the rows
+    // would show a strip of the next row. The window's place on the panel never changes, since a
+    // scroll moves the cells instead.
+    const float halfRow = 82 * boardScale;
+    auto* band = engine::DrawNode::create();
+    band->drawSolidRect(Vec2(0, cellPosition(firstRow, 0).y - halfRow),
+                        Vec2(boardPanel->getContentSize().width, cellPosition(endRow - 1, 0).y + halfRow),
+                        engine::Color4F(1, 1, 1, 1));
+    rowClip = engine::ClippingNode::create(band);
+    boardPanel->addChild(rowClip, 0);
+}
+
+engine::Node* GameLayer::boardRows() const {
+    if (rowClip) return rowClip;
+    return boardPanel;
+}
+
 void GameLayer::placeTileOnCell(Floor* cell, int type, int level, int buff) {
     Tiled* tile = cellTile(cell);
     tile->initTiled(type, level);
@@ -158,13 +178,13 @@ void GameLayer::buildCells(float scale) {
             Floor* cell = Floor::create();
             cell->setSite(i, j, scale);
             cell->setPosition(cellPosition(i, j));
-            boardPanel->addChild(cell, 1);
+            boardRows()->addChild(cell, 1);
             grid[static_cast<size_t>(i * cols + j)] = cell;
             Tiled* tile = getStaticTiled();
             tile->setSite(i, j, scale);
             tile->setVisible(false);
             tile->setPosition(cell->getPosition());
-            boardPanel->addChild(tile, 2);
+            boardRows()->addChild(tile, 2);
             allTiles.push_back(tile);
             cellTiles[static_cast<size_t>(i * cols + j)] = tile;
             if (!mapInfo) continue;
@@ -278,7 +298,7 @@ void GameLayer::placeWall(const engine::MapObject& object, float groupOffsetY, f
     } else {
         bar->setPosition(corner.x, corner.y + 164 * scale);
     }
-    boardPanel->addChild(bar, 3);
+    boardRows()->addChild(bar, 3);
     walls.push_back(bar);
 }
 
@@ -332,8 +352,7 @@ void GameLayer::initGameKuang() {
         endRow = rows;
         scrollMode = 2;
     }
-    // Rows outside the live window wait above or below it, out of sight until the board scrolls.
-    if (auto* panel = dynamic_cast<engine::ui::Layout*>(boardPanel)) panel->setClippingEnabled(scrollMode != 0);
+    if (scrollMode != 0) clipToLiveRows();
     grid.assign(static_cast<size_t>(rows * cols), nullptr);
     cellTiles.assign(static_cast<size_t>(rows * cols), nullptr);
     for (const engine::ObjectGroup& group : mapInfo->objectGroups) {

@@ -152,6 +152,31 @@ TEST(BoardBuildTest, EdgeVoidCellsAreCutOutAndMarkedOnesHidden) {
     EXPECT_EQ(bottomPieces, 2);
 }
 
+// What waits above or below the live rows of a tall board draws nothing, not even where the
+// backdrop's margin leaves room for it.
+TEST(BoardBuildTest, TallBoardsDrawOnlyTheirLiveRows) {
+    for (const int level : {13, 14}) {
+        BoardFixture board;
+        board.load(level);
+        GameLayer* layer = board.layer();
+        const int hidden = layer->firstRow > 0 ? layer->firstRow - 1 : layer->endRow;
+        const int live = layer->firstRow > 0 ? layer->firstRow : layer->endRow - 1;
+        board.setLevels({});
+        Tiled* waiting = board.put(hidden, 1, 10);
+        Tiled* shown = board.put(live, 1, 10);
+        board.driver().runFrames(1);
+        const std::optional<engine::Image> all = board.driver().capture();
+        ASSERT_TRUE(all) << level;
+        waiting->setVisible(false);
+        for (int j = 0; j < layer->cols; ++j) layer->getFloor(hidden, j)->setVisible(false);
+        board.driver().runFrames(1);
+        EXPECT_EQ(board.driver().capture()->pixels, all->pixels) << level << ": row " << hidden << " shows";
+        shown->setVisible(false);
+        board.driver().runFrames(1);
+        EXPECT_NE(board.driver().capture()->pixels, all->pixels) << level << ": the live rows draw";
+    }
+}
+
 TEST(BoardBuildTest, BoxedInSpawnCellsDoNotHangTheSpawn) {
     BoardFixture board;
     board.load(21);

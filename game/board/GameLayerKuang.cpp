@@ -133,16 +133,33 @@ void GameLayer::scaleBoardBackground() {
     boardBackground->setScaleY(sy);
 }
 
+namespace {
+// The cell index a map coordinate falls in, or -1 off the board. Map files come from outside: the
+// value is checked while it is still a double (it may be huge or not a number at all).
+int cellIndex(double pixels, int cellSize, int count) {
+    const double index = std::floor(pixels / cellSize);
+    if (!(index >= 0 && index < count)) return -1;
+    return static_cast<int>(index);
+}
+
+// How many cells a wall of this length covers from `first` on, kept to the cells of the board.
+int wallLength(double pixels, int cellSize, int first, int count) {
+    const double n = std::floor(pixels / cellSize + 1);
+    if (!(n >= 1)) return 0;
+    return static_cast<int>(std::min(n, static_cast<double>(count - first)));
+}
+}  // namespace
+
 int GameLayer::objectCol(const engine::MapObject& object) const {
     const int tw = mapInfo && mapInfo->tileWidth > 0 ? mapInfo->tileWidth : 1;
-    return static_cast<int>(std::floor(object.x / tw));
+    return cellIndex(object.x, tw, cols);
 }
 
 int GameLayer::objectRow(const engine::MapObject& object, double groupOffsetY) const {
     const int th = mapInfo && mapInfo->tileHeight > 0 ? mapInfo->tileHeight : 1;
     const double mapHeight = mapInfo ? static_cast<double>(mapInfo->height) * th : 0;
     const double yUp = mapHeight - object.y - object.height - groupOffsetY;
-    return static_cast<int>(std::floor(yUp / th));
+    return cellIndex(yUp, th, rows);
 }
 
 void GameLayer::clipToLiveRows() {
@@ -274,17 +291,18 @@ void GameLayer::placeWall(const engine::MapObject& object, float groupOffsetY, f
     const int th = std::max(1, mapInfo->tileHeight);
     const int cx = objectCol(object);
     const int cy = objectRow(object, groupOffsetY);
+    if (cx < 0 || cy < 0) return;  // off the board, logged with the other objects
     const bool vertical = object.properties.getIntOr("dir", 0) != 0;
+    const int n = vertical ? wallLength(object.height, th, cy, rows) : wallLength(object.width, tw, cx, cols);
+    if (n < 1) return;
     engine::LayerColor* bar = nullptr;
     if (vertical) {
-        const int n = static_cast<int>(std::floor(object.height / th + 1));
         for (int r = cy; r < cy + n; ++r) {
             if (Floor* cell = getFloor(r, cx)) cell->rightOpen = 0;
             if (Floor* cell = getFloor(r, cx + 1)) cell->leftOpen = 0;
         }
         bar = engine::LayerColor::create(engine::Color4B(255, 0, 0, 255), 10, 164 * scale * n);
     } else {
-        const int n = static_cast<int>(std::floor(object.width / tw + 1));
         for (int c = cx; c < cx + n; ++c) {
             if (Floor* cell = getFloor(cy, c)) cell->topOpen = 0;
             if (Floor* cell = getFloor(cy + 1, c)) cell->bottomOpen = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/ui/Widget.h"
 #include "game/board/Floor.h"
 #include "game/board/Tiled.h"
@@ -43,6 +44,52 @@ TEST(BoardBuildTest, MapObjectsBecomeTilesAndCells) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("outside the 4 x 4 board") != std::string::npos; }),
               1);
+}
+
+// Coordinates and sizes come from the map file: far off, negative or not a number at all, they
+// must neither crash the build nor land on the board; a wall too long is kept to the board.
+TEST(BoardBuildTest, OddObjectCoordinatesAreSkippedOrKeptToTheBoard) {
+    struct Case {
+        int level;
+        const char* what;
+        int rows, tiles, outside, walls;
+    };
+    const Case cases[] = {
+        {23, "x, y = 1e12 and -1e12", 4, 1, 3, 0},
+        {24, "negative x and y", 4, 1, 3, 0},
+        {25, "x = nan: the map is refused", 0, 0, 0, 0},
+        {26, "walls of huge and negative length", 4, 1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        BoardFixture board;
+        std::vector<std::string> lines;
+        engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        board.load(c.level);
+        engine::setLogSink(nullptr);
+        GameLayer* layer = board.layer();
+        EXPECT_EQ(layer->rows, c.rows) << c.what;
+        int tiles = 0;
+        for (const Floor* cell : layer->grid) tiles += cell->Tiled ? 1 : 0;
+        EXPECT_EQ(tiles, c.tiles) << c.what;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("outside the") != std::string::npos; }),
+                  c.outside)
+            << c.what;
+        EXPECT_EQ(layer->walls.size(), static_cast<size_t>(c.walls)) << c.what;
+    }
+    // The huge walls run to the board's edge and no further: along row 1 from column 1, and up
+    // column 2 from row 2.
+    BoardFixture board;
+    board.load(26);
+    GameLayer* layer = board.layer();
+    ASSERT_EQ(layer->walls.size(), 2u);
+    EXPECT_FLOAT_EQ(layer->walls[0]->getContentSize().width, 130 * 3);
+    EXPECT_FLOAT_EQ(layer->walls[1]->getContentSize().height, 164 * 2);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(layer->getFloor(1, j)->topOpen, j == 0 ? 1 : 0) << j;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(layer->getFloor(i, 2)->rightOpen, i >= 2 ? 0 : 1) << i;
+    EXPECT_EQ(layer->getFloor(0, 0)->rightOpen, 1);  // the wall of negative length closes nothing
+    board.swipe(MOVE_UP);  // and the board plays
+    EXPECT_EQ(board.levels()[0][0], 1);
 }
 
 TEST(BoardBuildTest, CellsBelongToTheirPanelAlone) {

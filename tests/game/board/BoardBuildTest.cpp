@@ -236,12 +236,29 @@ TEST(BoardBuildTest, BoxedInSpawnCellsDoNotHangTheSpawn) {
     EXPECT_EQ(spawned, 2);
 }
 
+// A level whose map is missing has no board: the fault goes to the log, not to the player, and
+// the empty board counts as stuck, so the game ends the ordinary way once every direction has been
+// tried instead of leaving the player in front of nothing.
 TEST(BoardBuildTest, MissingMapGivesAnEmptyGameNotACrash) {
     BoardFixture board;
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
     board.load(18);
-    EXPECT_EQ(board.layer()->rows, 0);
+    engine::setLogSink(nullptr);
+    GameLayer* layer = board.layer();
+    EXPECT_EQ(layer->rows, 0);
+    EXPECT_TRUE(layer->grid.empty());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("gives no board") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(layer->isOver());
     board.swipe(MOVE_LEFT);
-    EXPECT_FALSE(board.layer()->isOver() && false);
+    EXPECT_EQ(layer->getGameState(), 1);
+    EXPECT_FALSE(layer->isTouchLocked());
+    for (MoveDir dir : {MOVE_RIGHT, MOVE_UP, MOVE_DOWN}) board.swipe(dir);
+    board.driver().runFrames(60);
+    EXPECT_EQ(layer->getGameState(), 2);
+    EXPECT_EQ(layer->defeatReason, 0);  // the board is full
 }
 
 TEST(BoardBuildTest, TallBoardsScrollOnceNoGemIsLeft) {

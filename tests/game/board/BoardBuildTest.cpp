@@ -20,6 +20,7 @@ TEST(BoardBuildTest, MapObjectsBecomeTilesAndCells) {
     std::vector<std::string> lines;
     engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
     board.load(12);
+    engine::setLogSink(nullptr);  // `lines` ends with this test
     GameLayer* layer = board.layer();
     Floor* top0 = layer->getFloor(3, 0);
     ASSERT_NE(top0->Tiled, nullptr);

@@ -176,7 +176,7 @@ Tiled* GameLayer::getNewTiled() {
     const float scale = allTiles.empty() ? boardScale : allTiles.back()->TiledScale;
     tile->setSite(0, 0, scale);
     tile->setVisible(false);
-    if (boardPanel) boardPanel->addChild(tile, 2);
+    if (engine::Node* parent = boardRows()) parent->addChild(tile, 2);
     allTiles.push_back(tile);
     return tile;
 }

@@ -81,6 +81,8 @@ public:
     void moveToNext(Floor* from, Floor* to);
     void moveCallback(Tiled* tile, Floor* cell);
     void combineWithNext(Tiled* mover, Tiled* target);
+    // What a merge does around it: obstacles beside the target break one step.
+    void compoundEnd(Tiled* target, int* score);
     void countNumber();
     void resetCombined();
     void levelMoveEnd();
@@ -200,6 +202,10 @@ private:
     void placeWall(const engine::MapObject& object, float groupOffsetY, float scale);
     int objectRow(const engine::MapObject& object, double groupOffsetY) const;
     int objectCol(const engine::MapObject& object) const;
+    // On a tall board, puts a clip on the panel that shows only the live rows.
+    void clipToLiveRows();
+    // Where cells, tiles and walls go: that clip when there is one, else the board panel.
+    engine::Node* boardRows() const;
     void createBoardBackground();
     void scaleBoardBackground();
     void placeTileOnCell(Floor* cell, int type, int level, int buff);
@@ -223,6 +229,7 @@ private:
     engine::ui::TextAtlas* scoreLabel = nullptr;
     engine::Node* boardBackground = nullptr;
     engine::ClippingNode* backdrop = nullptr;
+    engine::ClippingNode* rowClip = nullptr;
     engine::Armature* hat = nullptr;
     float boardScale = 1;
     bool showTopBarEndless = false;

@@ -6,11 +6,12 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/tilemap/TmxReader.h"
 #include "engine/ui/Helper.h"
-#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
@@ -132,16 +133,52 @@ void GameLayer::scaleBoardBackground() {
     boardBackground->setScaleY(sy);
 }
 
+namespace {
+// The cell index a map coordinate falls in, or -1 off the board. Map files come from outside: the
+// value is checked while it is still a double (it may be huge or not a number at all).
+int cellIndex(double pixels, int cellSize, int count) {
+    const double index = std::floor(pixels / cellSize);
+    if (!(index >= 0 && index < count)) return -1;
+    return static_cast<int>(index);
+}
+
+// How many cells a wall of this length covers from `first` on, kept to the cells of the board.
+int wallLength(double pixels, int cellSize, int first, int count) {
+    const double n = std::floor(pixels / cellSize + 1);
+    if (!(n >= 1)) return 0;
+    return static_cast<int>(std::min(n, static_cast<double>(count - first)));
+}
+}  // namespace
+
 int GameLayer::objectCol(const engine::MapObject& object) const {
     const int tw = mapInfo && mapInfo->tileWidth > 0 ? mapInfo->tileWidth : 1;
-    return static_cast<int>(std::floor(object.x / tw));
+    return cellIndex(object.x, tw, cols);
 }
 
 int GameLayer::objectRow(const engine::MapObject& object, double groupOffsetY) const {
     const int th = mapInfo && mapInfo->tileHeight > 0 ? mapInfo->tileHeight : 1;
     const double mapHeight = mapInfo ? static_cast<double>(mapInfo->height) * th : 0;
     const double yUp = mapHeight - object.y - object.height - groupOffsetY;
-    return static_cast<int>(std::floor(yUp / th));
+    return cellIndex(yUp, th, rows);
+}
+
+void GameLayer::clipToLiveRows() {
+    // Rows outside the live window wait above or below it, out of sight until the board scrolls.
+    // The clip is the band of the live rows, not the panel: the backdrop's margin around the rows
+    // would show a strip of the next row. The window's place on the panel never changes, since a
+    // scroll moves the cells instead.
+    const float halfRow = 82 * boardScale;
+    auto* band = engine::DrawNode::create();
+    band->drawSolidRect(Vec2(0, cellPosition(firstRow, 0).y - halfRow),
+                        Vec2(boardPanel->getContentSize().width, cellPosition(endRow - 1, 0).y + halfRow),
+                        engine::Color4F(1, 1, 1, 1));
+    rowClip = engine::ClippingNode::create(band);
+    boardPanel->addChild(rowClip, 0);
+}
+
+engine::Node* GameLayer::boardRows() const {
+    if (rowClip) return rowClip;
+    return boardPanel;
 }
 
 void GameLayer::placeTileOnCell(Floor* cell, int type, int level, int buff) {
@@ -158,13 +195,13 @@ void GameLayer::buildCells(float scale) {
             Floor* cell = Floor::create();
             cell->setSite(i, j, scale);
             cell->setPosition(cellPosition(i, j));
-            boardPanel->addChild(cell, 1);
+            boardRows()->addChild(cell, 1);
             grid[static_cast<size_t>(i * cols + j)] = cell;
             Tiled* tile = getStaticTiled();
             tile->setSite(i, j, scale);
             tile->setVisible(false);
             tile->setPosition(cell->getPosition());
-            boardPanel->addChild(tile, 2);
+            boardRows()->addChild(tile, 2);
             allTiles.push_back(tile);
             cellTiles[static_cast<size_t>(i * cols + j)] = tile;
             if (!mapInfo) continue;
@@ -254,17 +291,18 @@ void GameLayer::placeWall(const engine::MapObject& object, float groupOffsetY, f
     const int th = std::max(1, mapInfo->tileHeight);
     const int cx = objectCol(object);
     const int cy = objectRow(object, groupOffsetY);
+    if (cx < 0 || cy < 0) return;  // off the board, logged with the other objects
     const bool vertical = object.properties.getIntOr("dir", 0) != 0;
+    const int n = vertical ? wallLength(object.height, th, cy, rows) : wallLength(object.width, tw, cx, cols);
+    if (n < 1) return;
     engine::LayerColor* bar = nullptr;
     if (vertical) {
-        const int n = static_cast<int>(std::floor(object.height / th + 1));
         for (int r = cy; r < cy + n; ++r) {
             if (Floor* cell = getFloor(r, cx)) cell->rightOpen = 0;
             if (Floor* cell = getFloor(r, cx + 1)) cell->leftOpen = 0;
         }
         bar = engine::LayerColor::create(engine::Color4B(255, 0, 0, 255), 10, 164 * scale * n);
     } else {
-        const int n = static_cast<int>(std::floor(object.width / tw + 1));
         for (int c = cx; c < cx + n; ++c) {
             if (Floor* cell = getFloor(cy, c)) cell->topOpen = 0;
             if (Floor* cell = getFloor(cy + 1, c)) cell->bottomOpen = 0;
@@ -278,7 +316,7 @@ void GameLayer::placeWall(const engine::MapObject& object, float groupOffsetY, f
     } else {
         bar->setPosition(corner.x, corner.y + 164 * scale);
     }
-    boardPanel->addChild(bar, 3);
+    boardRows()->addChild(bar, 3);
     walls.push_back(bar);
 }
 
@@ -332,8 +370,7 @@ void GameLayer::initGameKuang() {
         endRow = rows;
         scrollMode = 2;
     }
-    // Rows outside the live window wait above or below it, out of sight until the board scrolls.
-    if (auto* panel = dynamic_cast<engine::ui::Layout*>(boardPanel)) panel->setClippingEnabled(scrollMode != 0);
+    if (scrollMode != 0) clipToLiveRows();
     grid.assign(static_cast<size_t>(rows * cols), nullptr);
     cellTiles.assign(static_cast<size_t>(rows * cols), nullptr);
     for (const engine::ObjectGroup& group : mapInfo->objectGroups) {

@@ -183,11 +183,22 @@ void GameLayer::combineWithNext(Tiled* mover, Tiled* target) {
     }
     target->compound(mover);
     mover->wipeTiled();
+    if (scoring) compoundEnd(target, &points);
     if (scoring && target->IsBuffEffect) playThenRest(hat, "lmz004", "lmz002");
     points += Tiled::nums[std::clamp(target->Level, 0, 16)];
     if (points >= 1) {
         showFloatingScore(points, target);
         addScore(points);
+    }
+}
+
+void GameLayer::compoundEnd(Tiled* target, int* score) {
+    if (!target->Floor) return;
+    for (Floor* cell : getAroundFloorForRope(target->Floor)) {
+        Tiled* obstacle = cell->Tiled;
+        if (!obstacle || !obstacle->isCompoundResolve()) continue;
+        obstacle->resolve();
+        *score += typeScore(obstacle->Type);
     }
 }
 

@@ -310,6 +310,62 @@ void Tiled::actionEnd() {
     levelChanging = 0;
 }
 
+void Tiled::resolve() {
+    switch (Type) {
+        case 2: snowDisappear(); break;
+        case 28: case 29: cloudDisappear(); break;
+        case 33: case 34: case 35: boxDisappear(); break;
+        default: break;
+    }
+}
+
+void Tiled::snowDisappear() {
+    if (auto* effect = engine::Armature::create("guanka_paizhi")) {
+        effect->getAnimation()->setMovementEventCallFunc(
+            [](engine::Armature* a, MovementEventType type, const std::string&) {
+                if (type == MovementEventType::COMPLETE) a->removeFromParent();
+            });
+        if (layersLeft > 1) {
+            if (background) background->getAnimation()->play("xuekuai");
+            effect->getAnimation()->play("xuekuaierjixiaoshi", engine::ArmatureAnimation::kPlayOnce);
+        } else {
+            effect->getAnimation()->play("xuekuaixiaoshi2", engine::ArmatureAnimation::kPlayOnce);
+        }
+        addChild(effect, 3);
+    }
+    if (--layersLeft <= 0) {
+        setTiledType(15);
+        layersLeft = 1;
+        LevelManage::getInstance()->changeCondition(2, -1, 0);
+    }
+    recordMusic(2);
+}
+
+void Tiled::cloudDisappear() {
+    recordMusic(28);
+    if (Type == 29) {
+        setTiledType(28);
+        return;
+    }
+    if (holdsGem) LevelManage::getInstance()->changeCondition(30, -1, 0);
+    // The cloud is gone for good: what it hid is a plain tile, or nothing at level 0.
+    if (Level > 0) {
+        initTiled(10, Level);
+    } else {
+        wipeTiled();
+    }
+}
+
+void Tiled::boxDisappear() {
+    if (Type > 33) {
+        setTiledType(Type - 1);
+    } else if (Level > 0) {
+        initTiled(10, Level);
+    } else {
+        wipeTiled();
+    }
+}
+
 void Tiled::playTap() {
     if (!numberDisplay || Level <= 0 || IsBuffEffect) return;
     numberDisplay->getAnimation()->play(numberMovement("dongzuo", nums[Level]));

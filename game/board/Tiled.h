@@ -66,6 +66,8 @@ public:
     // A level change with its goal reports and its animation.
     void change(int newLevel);
     void actionEnd();
+    // Breaks an obstacle one step after a neighbour merged: snow, clouds and boxes lose a layer.
+    void resolve();
     float getTiledScale() const { return TiledScale; }
     // The tap animation, then back to rest.
     void playTap();
@@ -118,6 +120,9 @@ private:
     void ensureNumberDisplay();
     void showMarkLabel(const std::string& text);
     void removeMarkLabel();
+    void snowDisappear();
+    void cloudDisappear();
+    void boxDisappear();
     void onNumberEvent(const std::string& movement);
     static bool isCampaign();
 

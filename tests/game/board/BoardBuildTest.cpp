@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/ui/Widget.h"
 #include "game/board/Floor.h"
 #include "game/board/Tiled.h"
@@ -21,6 +22,7 @@ TEST(BoardBuildTest, MapObjectsBecomeTilesAndCells) {
     std::vector<std::string> lines;
     engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
     board.load(12);
+    engine::setLogSink(nullptr);  // `lines` ends with this test
     GameLayer* layer = board.layer();
     Floor* top0 = layer->getFloor(3, 0);
     ASSERT_NE(top0->Tiled, nullptr);
@@ -45,6 +47,52 @@ TEST(BoardBuildTest, MapObjectsBecomeTilesAndCells) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("outside the 4 x 4 board") != std::string::npos; }),
               1);
+}
+
+// Coordinates and sizes come from the map file: far off, negative or not a number at all, they
+// must neither crash the build nor land on the board; a wall too long is kept to the board.
+TEST(BoardBuildTest, OddObjectCoordinatesAreSkippedOrKeptToTheBoard) {
+    struct Case {
+        int level;
+        const char* what;
+        int rows, tiles, outside, walls;
+    };
+    const Case cases[] = {
+        {23, "x, y = 1e12 and -1e12", 4, 1, 3, 0},
+        {24, "negative x and y", 4, 1, 3, 0},
+        {25, "x = nan: the map is refused", 0, 0, 0, 0},
+        {26, "walls of huge and negative length", 4, 1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        BoardFixture board;
+        std::vector<std::string> lines;
+        engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        board.load(c.level);
+        engine::setLogSink(nullptr);
+        GameLayer* layer = board.layer();
+        EXPECT_EQ(layer->rows, c.rows) << c.what;
+        int tiles = 0;
+        for (const Floor* cell : layer->grid) tiles += cell->Tiled ? 1 : 0;
+        EXPECT_EQ(tiles, c.tiles) << c.what;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("outside the") != std::string::npos; }),
+                  c.outside)
+            << c.what;
+        EXPECT_EQ(layer->walls.size(), static_cast<size_t>(c.walls)) << c.what;
+    }
+    // The huge walls run to the board's edge and no further: along row 1 from column 1, and up
+    // column 2 from row 2.
+    BoardFixture board;
+    board.load(26);
+    GameLayer* layer = board.layer();
+    ASSERT_EQ(layer->walls.size(), 2u);
+    EXPECT_FLOAT_EQ(layer->walls[0]->getContentSize().width, 130 * 3);
+    EXPECT_FLOAT_EQ(layer->walls[1]->getContentSize().height, 164 * 2);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(layer->getFloor(1, j)->topOpen, j == 0 ? 1 : 0) << j;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(layer->getFloor(i, 2)->rightOpen, i >= 2 ? 0 : 1) << i;
+    EXPECT_EQ(layer->getFloor(0, 0)->rightOpen, 1);  // the wall of negative length closes nothing
+    board.swipe(MOVE_UP);  // and the board plays
+    EXPECT_EQ(board.levels()[0][0], 1);
 }
 
 TEST(BoardBuildTest, CellsBelongToTheirPanelAlone) {
@@ -154,6 +202,31 @@ TEST(BoardBuildTest, EdgeVoidCellsAreCutOutAndMarkedOnesHidden) {
     EXPECT_EQ(bottomPieces, 2);
 }
 
+// What waits above or below the live rows of a tall board draws nothing, not even where the
+// backdrop's margin leaves room for it.
+TEST(BoardBuildTest, TallBoardsDrawOnlyTheirLiveRows) {
+    for (const int level : {13, 14}) {
+        BoardFixture board;
+        board.load(level);
+        GameLayer* layer = board.layer();
+        const int hidden = layer->firstRow > 0 ? layer->firstRow - 1 : layer->endRow;
+        const int live = layer->firstRow > 0 ? layer->firstRow : layer->endRow - 1;
+        board.setLevels({});
+        Tiled* waiting = board.put(hidden, 1, 10);
+        Tiled* shown = board.put(live, 1, 10);
+        board.driver().runFrames(1);
+        const std::optional<engine::Image> all = board.driver().capture();
+        ASSERT_TRUE(all) << level;
+        waiting->setVisible(false);
+        for (int j = 0; j < layer->cols; ++j) layer->getFloor(hidden, j)->setVisible(false);
+        board.driver().runFrames(1);
+        EXPECT_EQ(board.driver().capture()->pixels, all->pixels) << level << ": row " << hidden << " shows";
+        shown->setVisible(false);
+        board.driver().runFrames(1);
+        EXPECT_NE(board.driver().capture()->pixels, all->pixels) << level << ": the live rows draw";
+    }
+}
+
 TEST(BoardBuildTest, BoxedInSpawnCellsDoNotHangTheSpawn) {
     BoardFixture board;
     board.load(21);
@@ -166,12 +239,29 @@ TEST(BoardBuildTest, BoxedInSpawnCellsDoNotHangTheSpawn) {
     EXPECT_EQ(spawned, 2);
 }
 
+// A level whose map is missing has no board: the fault goes to the log, not to the player, and
+// the empty board counts as stuck, so the game ends the ordinary way once every direction has been
+// tried instead of leaving the player in front of nothing.
 TEST(BoardBuildTest, MissingMapGivesAnEmptyGameNotACrash) {
     BoardFixture board;
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
     board.load(18);
-    EXPECT_EQ(board.layer()->rows, 0);
+    engine::setLogSink(nullptr);
+    GameLayer* layer = board.layer();
+    EXPECT_EQ(layer->rows, 0);
+    EXPECT_TRUE(layer->grid.empty());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("gives no board") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(layer->isOver());
     board.swipe(MOVE_LEFT);
-    EXPECT_FALSE(board.layer()->isOver() && false);
+    EXPECT_EQ(layer->getGameState(), 1);
+    EXPECT_FALSE(layer->isTouchLocked());
+    for (MoveDir dir : {MOVE_RIGHT, MOVE_UP, MOVE_DOWN}) board.swipe(dir);
+    board.driver().runFrames(60);
+    EXPECT_EQ(layer->getGameState(), 2);
+    EXPECT_EQ(layer->defeatReason, 0);  // the board is full
 }
 
 TEST(BoardBuildTest, TheRunningGameMakesRoomWhenTheBannerComesAndGoes) {
@@ -205,6 +295,41 @@ TEST(BoardBuildTest, TallBoardsScrollOnceNoGemIsLeft) {
     EXPECT_EQ(board.layer()->firstRow, 2);
     EXPECT_EQ(board.layer()->endRow, 8);
     EXPECT_FALSE(board.layer()->scrollPending);
+}
+
+// The shipped tall level: its only gem sits in a cloud at row 1, and the board climbs once a merge
+// beside the cloud has broken it.
+TEST(BoardBuildTest, TheTallMeadowClimbsOnceItsCloudIsBroken) {
+    BoardFixture board;
+    board.load(22);  // map/guan6.tmx
+    GameLayer* layer = board.layer();
+    ASSERT_EQ(layer->rows, 9);
+    ASSERT_EQ(layer->scrollMode, 1);
+    Tiled* cloud = layer->getFloor(1, 2)->Tiled;
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_EQ(cloud->Type, 28);
+    EXPECT_TRUE(cloud->holdsGem);
+
+    // A move without a merge beside the cloud leaves it, and the board stays put.
+    board.swipe(MOVE_RIGHT);
+    board.driver().runFrames(60);
+    EXPECT_EQ(layer->getFloor(1, 2)->Tiled, cloud);
+    EXPECT_EQ(layer->firstRow, 0);
+
+    // Two 2s merge next to the cloud: it breaks, the gem is free and the board climbs two rows.
+    board.put(1, 0, 1);
+    board.put(1, 1, 1);
+    board.swipe(MOVE_RIGHT);
+    board.driver().runFrames(60);
+    EXPECT_EQ(layer->getFloor(1, 2)->Tiled, nullptr);
+    ASSERT_NE(layer->getFloor(1, 1)->Tiled, nullptr);
+    EXPECT_EQ(layer->getFloor(1, 1)->Tiled->Level, 2);
+    EXPECT_EQ(layer->firstRow, 2);
+    EXPECT_EQ(layer->endRow, 8);
+    // The upper rows come with tiles of their own: an 8 and a 2 in row 6, a 16 in row 7.
+    ASSERT_NE(layer->getFloor(6, 1)->Tiled, nullptr);
+    EXPECT_EQ(layer->getFloor(6, 1)->Tiled->Level, 3);
+    EXPECT_FALSE(layer->isTouchLocked());
 }
 
 }  // namespace

@@ -72,6 +72,13 @@ void BoardFixture::setLevels(const std::vector<std::vector<int>>& rows, int type
     }
 }
 
+Tiled* BoardFixture::put(int row, int col, int level, int type) {
+    Tiled* tile = _layer->getNewTiled();
+    tile->setFloor(_layer->getFloor(row, col));
+    tile->initTiled(type, level);
+    return tile;
+}
+
 void BoardFixture::swipe(MoveDir dir) {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     const Vec2 from(win.width / 2, win.height / 2);

@@ -9,6 +9,8 @@
 #include "game/board/MoveDir.h"
 #include "tests/support/TestDriver.h"
 
+class Tiled;
+
 namespace engine {
 class RecordingAudioBackend;
 }
@@ -29,6 +31,8 @@ public:
     // Puts plain tiles of these levels on the live rows (top row first, 0 = empty); existing tiles
     // go back to the pool first.
     void setLevels(const std::vector<std::vector<int>>& rows, int type = 10);
+    // Puts one tile on cell (row, col), leaving the rest of the board as it is.
+    Tiled* put(int row, int col, int level, int type = 10);
     // A swipe of 200 points through the real input, then enough frames for the move to finish.
     void swipe(MoveDir dir);
 

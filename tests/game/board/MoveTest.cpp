@@ -45,6 +45,47 @@ TEST(MoveTest, SwipesSlideAndMergeAsTheRulesSay) {
     }
 }
 
+TEST(MoveTest, AMergeBreaksTheObstaclesBesideItOneStep) {
+    struct Case {
+        const char* what;
+        int type, level;
+        int typeAfter, levelAfter;  // type -1: the obstacle is gone
+        int layersAfter;
+    };
+    const Case cases[] = {
+        {"an empty cloud vanishes", 28, 0, -1, 0, 1},
+        {"a cloud over a number leaves the number", 28, 3, 10, 3, 1},
+        {"a double cloud loses its top layer", 29, 0, 28, 0, 1},
+        {"snow turns to ice", 2, 2, 15, 2, 1},
+        {"double snow loses a layer", 22, 2, 2, 2, 1},
+        {"a triple box loses a layer", 35, 1, 34, 1, 1},
+        {"the last box layer leaves the number", 33, 1, 10, 1, 1},
+        {"an empty box vanishes", 33, 0, -1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        BoardFixture board;
+        board.load(10);
+        board.setLevels({});
+        board.put(0, 0, 1);
+        board.put(0, 1, 1);
+        Tiled* beside = board.put(0, 2, c.level, c.type);
+        Tiled* apart = board.put(2, 2, c.level, c.type);  // no merge next to it
+        board.swipe(MOVE_RIGHT);
+        Floor* cell = board.layer()->getFloor(0, 2);
+        if (c.typeAfter < 0) {
+            EXPECT_EQ(cell->Tiled, nullptr) << c.what;
+            EXPECT_FALSE(beside->isVisible()) << c.what;
+        } else {
+            ASSERT_EQ(cell->Tiled, beside) << c.what;
+            EXPECT_EQ(beside->Type, c.typeAfter) << c.what;
+            EXPECT_EQ(beside->Level, c.levelAfter) << c.what;
+            EXPECT_EQ(beside->layersLeft, c.layersAfter) << c.what;
+        }
+        EXPECT_EQ(apart->Type, c.type == 22 ? 2 : c.type) << c.what;
+        EXPECT_EQ(board.layer()->getFloor(2, 2)->Tiled, apart) << c.what;
+    }
+}
+
 TEST(MoveTest, ShortSwipeIsATapAndDiagonalsCountAsVertical) {
     BoardFixture board;
     board.load(10);

@@ -34,6 +34,13 @@ int musicRank(int code) {
 }
 
 std::string numberMovement(const char* suffix, int number) { return std::to_string(number) + suffix; }
+
+// The tile table belongs to the record cache, which goes with the profile when an application ends;
+// asking the cache each time keeps a later application in the same process off the freed table.
+SXml* tileTable() {
+    Tiled::tiledxml = SXmlManage::getInstance()->createXml("xml/tiled.xml");
+    return Tiled::tiledxml;
+}
 }  // namespace
 
 void Tiled::recordMusic(int code) {
@@ -52,9 +59,7 @@ Tiled* Tiled::create() {
 
 bool Tiled::init() {
     if (!Node::init()) return false;
-    if (!tiledxml) {
-        tiledxml = SXmlManage::getInstance()->createXml("xml/tiled.xml");
-    }
+    tileTable();
     return true;
 }
 
@@ -125,7 +130,8 @@ void Tiled::setTiledType(int type) {
     if (background) background->setVisible(false);
     backgroundPicture.clear();
     if (Type == 9 || Type == 10) return;
-    const std::string* picture = tiledxml ? tiledxml->getCCStringFoyKey(Type, "image") : nullptr;
+    SXml* table = tileTable();
+    const std::string* picture = table ? table->getCCStringFoyKey(Type, "image") : nullptr;
     if (!picture || picture->empty()) return;
     backgroundPicture = *picture;
     if (!background) {
@@ -375,7 +381,8 @@ void Tiled::setAddType(int type) {
     if (type <= 0 || type == 10) return;
     AddType = type;
     if (overlay) return;
-    const std::string* picture = tiledxml ? tiledxml->getCCStringFoyKey(type, "image") : nullptr;
+    SXml* table = tileTable();
+    const std::string* picture = table ? table->getCCStringFoyKey(type, "image") : nullptr;
     if (!picture || picture->empty()) return;
     overlay = engine::Armature::create("guanka_paizhi");
     if (!overlay) return;

@@ -245,11 +245,14 @@ struct HostRun {
         std::filesystem::create_directories(dir + "/assets");
     }
     ~HostRun() { std::filesystem::remove_all(dir); }
-    // Runs the program headless with a script; the exit status, with what it printed in `err`.
-    int run(const std::string& script, std::string& err, std::vector<std::string> extra = {}) {
+    // Runs the program with a script, headless unless told otherwise; the exit status, with what
+    // it printed in `err`.
+    int run(const std::string& script, std::string& err, std::vector<std::string> extra = {},
+            bool headless = true) {
         std::ofstream(dir + "/run.txt") << script;
-        std::vector<std::string> args{"--headless",  "--assets", dir + "/assets", "--data-dir",
-                                      dir + "/data", "--script", dir + "/run.txt"};
+        std::vector<std::string> args{"--assets", dir + "/assets", "--data-dir", dir + "/data",
+                                      "--script", dir + "/run.txt"};
+        if (headless) args.insert(args.begin(), "--headless");
         args.insert(args.end(), extra.begin(), extra.end());
         host::HostOptions options;
         std::string error;
@@ -274,6 +277,22 @@ TEST(ScriptTest, AHeadlessRunTapsANamedNodeAndWritesWhatItSees) {
     const nlohmann::json tree = nlohmann::json::parse(std::ifstream(dump));
     EXPECT_EQ(tree["children"][1]["name"], "count");
     EXPECT_EQ(tree["children"][1]["text"], "2");
+    EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+// The window's path (SDL's dummy video driver stands in for a display): the same script drives it,
+// and its frames are drawn and captured like a headless run's.
+TEST(ScriptTest, AWindowRunTakesTheSameScript) {
+    HostRun host;
+    std::string err;
+    const std::string shot = host.dir + "/window.png";
+    const std::string dump = host.dir + "/window.json";
+    ASSERT_EQ(host.run("tap go\nwait 3\nscreenshot " + shot + "\ndump " + dump + "\nquit\n", err,
+                       {"--frame", "360x600"}, false),
+              0)
+        << err;
+    const nlohmann::json tree = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(tree["children"][1]["text"], "1");
     EXPECT_TRUE(std::filesystem::exists(shot));
 }
 

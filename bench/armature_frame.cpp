@@ -25,16 +25,11 @@ std::atomic<unsigned long> allocations{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
+    if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -69,8 +64,7 @@ void addBoard(Scene* scene, const char* movement) {
 
 void runFrames(benchmark::State& state) {
     Director* director = Director::getInstance();
-    for (int i = 0; i < 120; ++i)
-        director->mainLoop(1.0 / 60);
+    for (int i = 0; i < 120; ++i) director->mainLoop(1.0 / 60);
     const unsigned long before = allocations;
     unsigned long frames = 0;
     for (auto _ : state) {

@@ -29,8 +29,7 @@ Texture2D* tilePicture() {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const int edge = std::min({x, y, image.width - 1 - x, image.height - 1 - y});
-            if (edge < 4)
-                image.setPixel(x, y, Color4B(250, 200, 90, static_cast<uint8_t>(60 * edge)));
+            if (edge < 4) image.setPixel(x, y, Color4B(250, 200, 90, static_cast<uint8_t>(60 * edge)));
         }
     }
     return Texture2D::createWithImage(image);
@@ -64,8 +63,7 @@ std::unique_ptr<Renderer> setUp(Layout layout) {
     for (int i = 0; i < 300; ++i) {
         Sprite* sprite = Sprite::createWithTexture(texture);
         sprite->setPosition(static_cast<float>(40 + (i % 20) * 29), static_cast<float>(60 + (i / 20) * 62));
-        if (layout == Layout::Turned)
-            sprite->setRotation(static_cast<float>(i % 90) - 45);
+        if (layout == Layout::Turned) sprite->setRotation(static_cast<float>(i % 90) - 45);
         parent->addChild(sprite);
     }
     for (int i = 0; i < 50; ++i) {
@@ -80,26 +78,19 @@ std::unique_ptr<Renderer> setUp(Layout layout) {
 
 void drawFrames(benchmark::State& state, Layout layout) {
     auto renderer = setUp(layout);
-    for (auto _ : state)
-        Director::getInstance()->mainLoop(1.0 / 60);
+    for (auto _ : state) Director::getInstance()->mainLoop(1.0 / 60);
     state.counters["uploads"] = static_cast<double>(renderer->getStats().textureUploads);
     Director::getInstance()->purge();
     Director::getInstance()->setRenderer(nullptr);
 }
 
-void BM_Draw300SpritesAnd50Labels(benchmark::State& state) {
-    drawFrames(state, Layout::Upright);
-}
+void BM_Draw300SpritesAnd50Labels(benchmark::State& state) { drawFrames(state, Layout::Upright); }
 BENCHMARK(BM_Draw300SpritesAnd50Labels)->Unit(benchmark::kMillisecond);
 
-void BM_Draw300TurnedSpritesAnd50Labels(benchmark::State& state) {
-    drawFrames(state, Layout::Turned);
-}
+void BM_Draw300TurnedSpritesAnd50Labels(benchmark::State& state) { drawFrames(state, Layout::Turned); }
 BENCHMARK(BM_Draw300TurnedSpritesAnd50Labels)->Unit(benchmark::kMillisecond);
 
-void BM_Draw300SpritesAnd50LabelsUnderAnInvertedClip(benchmark::State& state) {
-    drawFrames(state, Layout::OverClip);
-}
+void BM_Draw300SpritesAnd50LabelsUnderAnInvertedClip(benchmark::State& state) { drawFrames(state, Layout::OverClip); }
 BENCHMARK(BM_Draw300SpritesAnd50LabelsUnderAnInvertedClip)->Unit(benchmark::kMillisecond);
 
 }  // namespace

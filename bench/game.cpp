@@ -57,7 +57,8 @@ struct Game {
     }
     bool endlessReady() {
         return driver.runUntil(
-            [&] { return driver.game() && driver.game()->getGameState() == 1 && !driver.game()->isTouchLocked(); }, 1200);
+            [&] { return driver.game() && driver.game()->getGameState() == 1 && !driver.game()->isTouchLocked(); },
+            1200);
     }
     bool toEndless() { return titleReady() && driver.tapWhenShown("kaishi1") && endlessReady(); }
     bool toLevel(int level) {

@@ -65,11 +65,10 @@ std::string levelMap() {
     for (int g = 0; g < 2; ++g) {
         text += " <objectgroup id=\"" + std::to_string(g + 2) + "\" name=\"g\" offsety=\"-82\">\n";
         for (int o = 0; o < 30; ++o) {
-            text +=
-                "  <object id=\"" + std::to_string(g * 30 + o + 1) + "\" class=\"10\" x=\"" +
-                std::to_string((o % 6) * 130) + "\" y=\"" + std::to_string((o / 6) * 164) +
-                "\" width=\"130\" height=\"164\"><properties><property name=\"num\" type=\"int\" "
-                "value=\"1024\"/><property name=\"add\" type=\"int\" value=\"0\"/></properties></object>\n";
+            text += "  <object id=\"" + std::to_string(g * 30 + o + 1) + "\" class=\"10\" x=\"" +
+                    std::to_string((o % 6) * 130) + "\" y=\"" + std::to_string((o / 6) * 164) +
+                    "\" width=\"130\" height=\"164\"><properties><property name=\"num\" type=\"int\" "
+                    "value=\"1024\"/><property name=\"add\" type=\"int\" value=\"0\"/></properties></object>\n";
         }
         text += " </objectgroup>\n";
     }

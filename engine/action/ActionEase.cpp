@@ -47,7 +47,7 @@ void ActionEase::update(float t) {
     }
 }
 
-#define ENGINE_DEFINE_EASE(Name)                                                      \
+#define ENGINE_DEFINE_EASE(Name)                                                        \
     Name* Name::create(ActionInterval* inner) { return autoreleased(new Name(inner)); } \
     Name* Name::clone() const { return create(_inner ? _inner->clone() : nullptr); }
 

@@ -19,15 +19,15 @@ protected:
     RefPtr<ActionInterval> _inner;
 };
 
-#define ENGINE_DECLARE_EASE(Name)                                       \
-    class Name : public ActionEase {                                    \
-    public:                                                             \
-        static Name* create(ActionInterval* inner);                     \
-        Name* clone() const override;                                   \
-                                                                        \
-    protected:                                                          \
-        explicit Name(ActionInterval* inner) : ActionEase(inner) {}     \
-        float ease(float t) const override;                             \
+#define ENGINE_DECLARE_EASE(Name)                                   \
+    class Name : public ActionEase {                                \
+    public:                                                         \
+        static Name* create(ActionInterval* inner);                 \
+        Name* clone() const override;                               \
+                                                                    \
+    protected:                                                      \
+        explicit Name(ActionInterval* inner) : ActionEase(inner) {} \
+        float ease(float t) const override;                         \
     };
 
 ENGINE_DECLARE_EASE(EaseSineIn)

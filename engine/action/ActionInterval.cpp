@@ -153,9 +153,7 @@ void Spawn::update(float t) {
 Repeat::Repeat(FiniteTimeAction* action, unsigned int times)
     : ActionInterval(action ? action->getDuration() * times : 0), _inner(action), _times(action ? times : 0) {}
 
-Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
-    return autoreleased(new Repeat(action, times));
-}
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) { return autoreleased(new Repeat(action, times)); }
 
 Repeat* Repeat::clone() const { return create(_inner ? _inner->clone() : nullptr, _times); }
 

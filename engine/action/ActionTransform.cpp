@@ -133,8 +133,8 @@ void BezierTo::update(float t) {
     const Vec2& p1 = _config.controlPoint1;
     const Vec2& p2 = _config.controlPoint2;
     const Vec2& p3 = _config.endPosition;
-    _target->setPosition(Vec2(w0 * _start.x + w1 * p1.x + w2 * p2.x + w3 * p3.x,
-                              w0 * _start.y + w1 * p1.y + w2 * p2.y + w3 * p3.y));
+    _target->setPosition(
+        Vec2(w0 * _start.x + w1 * p1.x + w2 * p2.x + w3 * p3.x, w0 * _start.y + w1 * p1.y + w2 * p2.y + w3 * p3.y));
 }
 
 }  // namespace engine

@@ -28,9 +28,7 @@ struct Fault {
     std::string message;
 };
 
-[[noreturn]] void fail(const std::string& path, const std::string& message) {
-    throw Fault{path, message};
-}
+[[noreturn]] void fail(const std::string& path, const std::string& message) { throw Fault{path, message}; }
 
 std::string number(double d) {
     char text[32];
@@ -38,22 +36,15 @@ std::string number(double d) {
     return text;
 }
 
-std::string at(const std::string& path, const char* key) {
-    return path + "." + key;
-}
-std::string at(const std::string& path, size_t index) {
-    return path + "[" + std::to_string(index) + "]";
-}
+std::string at(const std::string& path, const char* key) { return path + "." + key; }
+std::string at(const std::string& path, size_t index) { return path + "[" + std::to_string(index) + "]"; }
 
 void requireObject(const json& value, const std::string& path, std::initializer_list<const char*> allowed) {
-    if (!value.is_object())
-        fail(path, "expected an object");
+    if (!value.is_object()) fail(path, "expected an object");
     for (auto it = value.begin(); it != value.end(); ++it) {
         bool known = false;
-        for (const char* key : allowed)
-            known = known || it.key() == key;
-        if (!known)
-            fail(at(path, it.key().c_str()), "unknown key");
+        for (const char* key : allowed) known = known || it.key() == key;
+        if (!known) fail(at(path, it.key().c_str()), "unknown key");
     }
 }
 
@@ -64,35 +55,28 @@ const json* find(const json& object, const char* key) {
 
 const json& require(const json& object, const char* key, const std::string& path) {
     const json* value = find(object, key);
-    if (!value)
-        fail(at(path, key), "missing");
+    if (!value) fail(at(path, key), "missing");
     return *value;
 }
 
 const json& requireArray(const json& value, const std::string& path, bool nonEmpty) {
-    if (!value.is_array())
-        fail(path, "expected an array");
-    if (nonEmpty && value.empty())
-        fail(path, "expected at least one entry");
+    if (!value.is_array()) fail(path, "expected an array");
+    if (nonEmpty && value.empty()) fail(path, "expected at least one entry");
     return value;
 }
 
 std::string readString(const json& value, const std::string& path, bool nonEmpty) {
-    if (!value.is_string())
-        fail(path, "expected a text");
+    if (!value.is_string()) fail(path, "expected a text");
     std::string s = value.get<std::string>();
-    if (nonEmpty && s.empty())
-        fail(path, "expected a non-empty text");
+    if (nonEmpty && s.empty()) fail(path, "expected a non-empty text");
     return s;
 }
 
 // Every number is kept as a float, so it must be one.
 double readNumber(const json& value, const std::string& path) {
-    if (!value.is_number())
-        fail(path, "expected a number");
+    if (!value.is_number()) fail(path, "expected a number");
     const double d = value.get<double>();
-    if (!std::isfinite(d))
-        fail(path, "expected a finite number");
+    if (!std::isfinite(d)) fail(path, "expected a finite number");
     if (std::fabs(d) > std::numeric_limits<float>::max())
         fail(path, "expected a number between -" + number(std::numeric_limits<float>::max()) + " and " +
                        number(std::numeric_limits<float>::max()));
@@ -103,8 +87,8 @@ double readNumber(const json& value, const std::string& path) {
 double readNumberIn(const json& value, const std::string& path, double low, double high, bool lowOpen) {
     const double d = readNumber(value, path);
     if (d > high || d < low || (lowOpen && static_cast<float>(d) <= low)) {
-        fail(path, std::string("expected a number ") + (lowOpen ? "above " : "from ") + number(low) +
-                       " up to " + number(high));
+        fail(path, std::string("expected a number ") + (lowOpen ? "above " : "from ") + number(low) + " up to " +
+                       number(high));
     }
     return d;
 }
@@ -118,35 +102,28 @@ int readInt(const json& value, const std::string& path, int low, int high) {
 }
 
 bool readBool(const json& value, const std::string& path) {
-    if (!value.is_boolean())
-        fail(path, "expected true or false");
+    if (!value.is_boolean()) fail(path, "expected true or false");
     return value.get<bool>();
 }
 
 Vec2 readVec2(const json& value, const std::string& path) {
-    if (!value.is_array() || value.size() != 2)
-        fail(path, "expected [x, y]");
+    if (!value.is_array() || value.size() != 2) fail(path, "expected [x, y]");
     return Vec2(static_cast<float>(readNumber(value[0], at(path, size_t{0}))),
                 static_cast<float>(readNumber(value[1], at(path, size_t{1}))));
 }
 
 Color3B readColor(const json& value, const std::string& path) {
-    if (!value.is_array() || value.size() != 3)
-        fail(path, "expected [red, green, blue]");
+    if (!value.is_array() || value.size() != 3) fail(path, "expected [red, green, blue]");
     uint8_t c[3];
-    for (size_t i = 0; i < 3; ++i)
-        c[i] = static_cast<uint8_t>(readInt(value[i], at(path, i), 0, 255));
+    for (size_t i = 0; i < 3; ++i) c[i] = static_cast<uint8_t>(readInt(value[i], at(path, i), 0, 255));
     return Color3B(c[0], c[1], c[2]);
 }
 
 Rect readRect(const json& value, const std::string& path) {
-    if (!value.is_array() || value.size() != 4)
-        fail(path, "expected [x, y, width, height]");
+    if (!value.is_array() || value.size() != 4) fail(path, "expected [x, y, width, height]");
     float v[4];
-    for (size_t i = 0; i < 4; ++i)
-        v[i] = static_cast<float>(readNumber(value[i], at(path, i)));
-    if (v[2] < 0 || v[3] < 0)
-        fail(path, "expected a width and height of at least 0");
+    for (size_t i = 0; i < 4; ++i) v[i] = static_cast<float>(readNumber(value[i], at(path, i)));
+    if (v[2] < 0 || v[3] < 0) fail(path, "expected a width and height of at least 0");
     return Rect(v[0], v[1], v[2], v[3]);
 }
 
@@ -156,8 +133,7 @@ KeyEase readEase(const json& value, const std::string& path) {
         {"sineOut", KeyEase::SineOut}, {"sineInOut", KeyEase::SineInOut}, {"backOut", KeyEase::BackOut}};
     const std::string name = readString(value, path, true);
     for (const auto& [text, ease] : kNames) {
-        if (name == text)
-            return ease;
+        if (name == text) return ease;
     }
     fail(path, "unknown ease \"" + name + "\" (linear, hold, sineIn, sineOut, sineInOut, backOut)");
 }
@@ -168,41 +144,35 @@ DisplayData readDisplay(const json& value, const std::string& path) {
         display.image = readString(value, path, true);
         return display;
     }
-    if (!value.is_object())
-        fail(path, "expected a picture name or an object");
+    if (!value.is_object()) fail(path, "expected a picture name or an object");
     if (find(value, "text")) {
         requireObject(value, path, {"text", "font", "size", "color", "anchor"});
         display.kind = DisplayData::Kind::Text;
         display.text = readString(value["text"], at(path, "text"), false);
-        if (const json* v = find(value, "font"))
-            display.font = readString(*v, at(path, "font"), true);
+        if (const json* v = find(value, "font")) display.font = readString(*v, at(path, "font"), true);
         if (const json* v = find(value, "size")) {
             display.fontSize = static_cast<float>(readNumberIn(*v, at(path, "size"), 0, kMaxFontSize, true));
         }
-        if (const json* v = find(value, "color"))
-            display.textColor = readColor(*v, at(path, "color"));
+        if (const json* v = find(value, "color")) display.textColor = readColor(*v, at(path, "color"));
     } else {
         requireObject(value, path, {"image", "anchor"});
         display.image = readString(require(value, "image", path), at(path, "image"), true);
     }
-    if (const json* v = find(value, "anchor"))
-        display.anchor = readVec2(*v, at(path, "anchor"));
+    if (const json* v = find(value, "anchor")) display.anchor = readVec2(*v, at(path, "anchor"));
     return display;
 }
 
 // A property a key leaves out keeps the value of the key before it.
 KeyFrameData readKey(const json& value, const std::string& path, const KeyFrameData& previous, int duration,
                      int displayCount) {
-    requireObject(value, path,
-                  {"frame", "display", "position", "scale", "rotation", "opacity", "color", "ease"});
+    requireObject(value, path, {"frame", "display", "position", "scale", "rotation", "opacity", "color", "ease"});
     KeyFrameData key = previous;
     key.ease = KeyEase::Linear;
     key.frame = readInt(require(value, "frame", path), at(path, "frame"), 0, duration);
     if (const json* v = find(value, "display")) {
         key.display = readInt(*v, at(path, "display"), -1, displayCount - 1);
     }
-    if (const json* v = find(value, "position"))
-        key.position = readVec2(*v, at(path, "position"));
+    if (const json* v = find(value, "position")) key.position = readVec2(*v, at(path, "position"));
     if (const json* v = find(value, "scale")) {
         if (v->is_array()) {
             const Vec2 s = readVec2(*v, at(path, "scale"));
@@ -217,10 +187,8 @@ KeyFrameData readKey(const json& value, const std::string& path, const KeyFrameD
     if (const json* v = find(value, "opacity")) {
         key.opacity = static_cast<float>(readNumberIn(*v, at(path, "opacity"), 0, 255, false));
     }
-    if (const json* v = find(value, "color"))
-        key.color = readColor(*v, at(path, "color"));
-    if (const json* v = find(value, "ease"))
-        key.ease = readEase(*v, at(path, "ease"));
+    if (const json* v = find(value, "color")) key.color = readColor(*v, at(path, "color"));
+    if (const json* v = find(value, "ease")) key.ease = readEase(*v, at(path, "ease"));
     return key;
 }
 
@@ -228,21 +196,17 @@ TrackData readTrack(const json& value, const std::string& path, size_t index, in
     requireObject(value, path, {"name", "z", "display", "displays", "keys"});
     TrackData track;
     track.z = static_cast<int>(index);
-    if (const json* v = find(value, "name"))
-        track.name = readString(*v, at(path, "name"), false);
-    if (const json* v = find(value, "z"))
-        track.z = readInt(*v, at(path, "z"), -kMaxZ, kMaxZ);
+    if (const json* v = find(value, "name")) track.name = readString(*v, at(path, "name"), false);
+    if (const json* v = find(value, "z")) track.z = readInt(*v, at(path, "z"), -kMaxZ, kMaxZ);
     const json* one = find(value, "display");
     const json* many = find(value, "displays");
-    if (one && many)
-        fail(path, "give either \"display\" or \"displays\", not both");
+    if (one && many) fail(path, "give either \"display\" or \"displays\", not both");
     if (one) {
         track.displays.push_back(readDisplay(*one, at(path, "display")));
     } else if (many) {
         const std::string p = at(path, "displays");
         requireArray(*many, p, true);
-        for (size_t i = 0; i < many->size(); ++i)
-            track.displays.push_back(readDisplay((*many)[i], at(p, i)));
+        for (size_t i = 0; i < many->size(); ++i) track.displays.push_back(readDisplay((*many)[i], at(p, i)));
     } else {
         fail(at(path, "display"), "missing");
     }
@@ -252,8 +216,7 @@ TrackData readTrack(const json& value, const std::string& path, size_t index, in
     for (size_t i = 0; i < keys.size(); ++i) {
         const std::string p = at(keysPath, i);
         KeyFrameData key = readKey(keys[i], p, previous, duration, static_cast<int>(track.displays.size()));
-        if (i > 0 && key.frame <= previous.frame)
-            fail(at(p, "frame"), "keys must be in ascending frame order");
+        if (i > 0 && key.frame <= previous.frame) fail(at(p, "frame"), "keys must be in ascending frame order");
         track.keys.push_back(key);
         previous = key;
     }
@@ -266,12 +229,10 @@ MovementData readMovement(const json& value, const std::string& path, float arma
     movement.name = readString(require(value, "name", path), at(path, "name"), true);
     movement.frameRate = armatureFrameRate;
     if (const json* v = find(value, "frameRate")) {
-        movement.frameRate =
-            static_cast<float>(readNumberIn(*v, at(path, "frameRate"), 0, kMaxFrameRate, true));
+        movement.frameRate = static_cast<float>(readNumberIn(*v, at(path, "frameRate"), 0, kMaxFrameRate, true));
     }
     movement.duration = readInt(require(value, "duration", path), at(path, "duration"), 1, kMaxDuration);
-    if (const json* v = find(value, "loop"))
-        movement.loop = readBool(*v, at(path, "loop"));
+    if (const json* v = find(value, "loop")) movement.loop = readBool(*v, at(path, "loop"));
     const std::string tracksPath = at(path, "tracks");
     const json& tracks = requireArray(require(value, "tracks", path), tracksPath, false);
     for (size_t i = 0; i < tracks.size(); ++i) {
@@ -330,8 +291,7 @@ AnimationFileData readFile(const json& root) {
 
 }  // namespace
 
-std::optional<AnimationFileData> AnimationFileReader::read(const std::string& fileName,
-                                                           const std::string& text) {
+std::optional<AnimationFileData> AnimationFileReader::read(const std::string& fileName, const std::string& text) {
     json root;
     try {
         root = json::parse(text);

@@ -24,16 +24,13 @@ Node* createDisplayNode(const DisplayData& display) {
         node = label;
     } else {
         node = Sprite::createWithSpriteFrameName(display.image);
-        if (!node)
-            node = Sprite::create();
+        if (!node) node = Sprite::create();
     }
     node->setAnchorPoint(display.anchor);
     return node;
 }
 
-float lerp(float a, float b, float t) {
-    return a + (b - a) * t;
-}
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     return static_cast<uint8_t>(std::lround(std::clamp(lerp(a, b, t), 0.0f, 255.0f)));
@@ -81,18 +78,15 @@ void Armature::cleanup() {
 }
 
 Node* Armature::getTrackNode(int track) const {
-    if (_shownMovement < 0)
-        return nullptr;
+    if (_shownMovement < 0) return nullptr;
     const MovementNodes& nodes = _movementNodes[static_cast<size_t>(_shownMovement)];
-    if (track < 0 || static_cast<size_t>(track) >= nodes.tracks.size())
-        return nullptr;
+    if (track < 0 || static_cast<size_t>(track) >= nodes.tracks.size()) return nullptr;
     return nodes.tracks[static_cast<size_t>(track)].get();
 }
 
 Node* Armature::getDisplayNode(int track, int display) const {
     Node* trackNode = getTrackNode(track);
-    if (!trackNode || display < 0 || static_cast<size_t>(display) >= trackNode->getChildrenCount())
-        return nullptr;
+    if (!trackNode || display < 0 || static_cast<size_t>(display) >= trackNode->getChildrenCount()) return nullptr;
     return trackNode->getChildren()[static_cast<size_t>(display)];
 }
 
@@ -109,14 +103,12 @@ void Armature::showMovement(int index) {
         nodes.root->setCascadeColorEnabled(true);
         // Skeleton coordinates sit inside the content rectangle, which is the bounding box.
         const Rect& box = _data->boundingBox;
-        nodes.root->setPosition(box.size.width > 0 ? -box.origin.x : 0,
-                                box.size.height > 0 ? -box.origin.y : 0);
+        nodes.root->setPosition(box.size.width > 0 ? -box.origin.x : 0, box.size.height > 0 ? -box.origin.y : 0);
         for (const TrackData& track : movement.tracks) {
             Node* trackNode = Node::create();
             trackNode->setCascadeOpacityEnabled(true);
             trackNode->setCascadeColorEnabled(true);
-            for (const DisplayData& display : track.displays)
-                trackNode->addChild(createDisplayNode(display));
+            for (const DisplayData& display : track.displays) trackNode->addChild(createDisplayNode(display));
             nodes.root->addChild(trackNode, track.z);
             nodes.tracks.emplace_back(trackNode);
         }
@@ -129,8 +121,7 @@ void Armature::showMovement(int index) {
 }
 
 void Armature::applyPose(double frame) {
-    if (_shownMovement < 0)
-        return;
+    if (_shownMovement < 0) return;
     const MovementData& movement = _data->movements[static_cast<size_t>(_shownMovement)];
     const MovementNodes& nodes = _movementNodes[static_cast<size_t>(_shownMovement)];
     for (size_t i = 0; i < movement.tracks.size(); ++i) {
@@ -145,8 +136,7 @@ void Armature::applyPose(double frame) {
             t = applyKeyEase(from.ease, static_cast<float>((frame - from.frame) / (to.frame - from.frame)));
         }
         Node* track = nodes.tracks[i].get();
-        track->setPosition(
-            Vec2(lerp(from.position.x, to.position.x, t), lerp(from.position.y, to.position.y, t)));
+        track->setPosition(Vec2(lerp(from.position.x, to.position.x, t), lerp(from.position.y, to.position.y, t)));
         track->setScaleX(lerp(from.scaleX, to.scaleX, t));
         track->setScaleY(lerp(from.scaleY, to.scaleY, t));
         track->setRotation(lerp(from.rotation, to.rotation, t));
@@ -155,8 +145,7 @@ void Armature::applyPose(double frame) {
         track->setColor(Color3B(lerpByte(from.color.r, to.color.r, t), lerpByte(from.color.g, to.color.g, t),
                                 lerpByte(from.color.b, to.color.b, t)));
         const std::vector<Node*>& displays = track->getChildren();
-        for (size_t d = 0; d < displays.size(); ++d)
-            displays[d]->setVisible(static_cast<int>(d) == from.display);
+        for (size_t d = 0; d < displays.size(); ++d) displays[d]->setVisible(static_cast<int>(d) == from.display);
     }
 }
 

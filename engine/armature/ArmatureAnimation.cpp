@@ -27,20 +27,16 @@ const std::string& ArmatureAnimation::getCurrentMovementID() const {
     return movement ? movement->name : kNone;
 }
 
-int ArmatureAnimation::getMovementCount() const {
-    return static_cast<int>(_armature->_data->movements.size());
-}
+int ArmatureAnimation::getMovementCount() const { return static_cast<int>(_armature->_data->movements.size()); }
 
 double ArmatureAnimation::getCurrentFrame() const {
     const MovementData* movement = movementData();
-    if (!movement)
-        return 0;
+    if (!movement) return 0;
     return std::min(_elapsed * movement->frameRate, static_cast<double>(movement->duration));
 }
 
 void ArmatureAnimation::play(const std::string& name, int loop) {
-    if (name.empty())
-        return;
+    if (name.empty()) return;
     const int index = _armature->_data->findMovement(name);
     if (index < 0) {
         const std::string& armature = _armature->getArmatureName();
@@ -54,9 +50,9 @@ void ArmatureAnimation::play(const std::string& name, int loop) {
 void ArmatureAnimation::playWithIndex(int index, int loop) {
     if (index < 0 || index >= getMovementCount()) {
         const std::string& armature = _armature->getArmatureName();
-        logOnce("movement:" + armature + "#" + std::to_string(index),
-                "The armature \"" + armature + "\" has no movement number " + std::to_string(index) +
-                    "; nothing plays");
+        logOnce(
+            "movement:" + armature + "#" + std::to_string(index),
+            "The armature \"" + armature + "\" has no movement number " + std::to_string(index) + "; nothing plays");
         return;
     }
     start(index, loop);
@@ -76,18 +72,13 @@ void ArmatureAnimation::start(int index, int loop) {
     _armature->applyPose(0);
 }
 
-void ArmatureAnimation::pause() {
-    _paused = true;
-}
+void ArmatureAnimation::pause() { _paused = true; }
 
-void ArmatureAnimation::resume() {
-    _paused = false;
-}
+void ArmatureAnimation::resume() { _paused = false; }
 
 void ArmatureAnimation::stop() {
     ++_playId;
-    if (_state == State::Playing)
-        _state = State::Stopped;
+    if (_state == State::Playing) _state = State::Stopped;
     _paused = false;
 }
 
@@ -104,24 +95,20 @@ bool ArmatureAnimation::notify(MovementEventType type, unsigned int playId) {
         callback.swap(_callback);
         const unsigned int version = _callbackVersion;
         callback(_armature, type, movementData()->name);
-        if (_callbackVersion == version)
-            _callback.swap(callback);
+        if (_callbackVersion == version) _callback.swap(callback);
     }
     return _playId == playId && _state == State::Playing && _armature->isRunning();
 }
 
 void ArmatureAnimation::advance(double dt) {
-    if (_state != State::Playing || _paused)
-        return;
+    if (_state != State::Playing || _paused) return;
     // Played in this frame: the first step comes in the next one.
-    if (_playFrame == Director::getInstance()->getTotalFrames())
-        return;
+    if (_playFrame == Director::getInstance()->getTotalFrames()) return;
     RefPtr<Armature> keepAlive(_armature);
     const unsigned int playId = _playId;
     if (!_started) {
         _started = true;
-        if (!notify(MovementEventType::START, playId))
-            return;
+        if (!notify(MovementEventType::START, playId)) return;
     }
     const MovementData& movement = *movementData();
     const double length = movement.lengthInSeconds();
@@ -142,8 +129,7 @@ void ArmatureAnimation::advance(double dt) {
     _elapsed = std::max(0.0, _elapsed - cycles * length);
     _armature->applyPose(_elapsed * movement.frameRate);
     for (double i = 0; i < cycles; ++i) {
-        if (!notify(MovementEventType::LOOP_COMPLETE, playId))
-            return;
+        if (!notify(MovementEventType::LOOP_COMPLETE, playId)) return;
     }
 }
 

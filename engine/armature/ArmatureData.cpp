@@ -11,10 +11,8 @@ constexpr float kBackOvershoot = 1.70158f;
 }  // namespace
 
 float applyKeyEase(KeyEase ease, float t) {
-    if (t <= 0)
-        return 0;
-    if (t >= 1)
-        return 1;
+    if (t <= 0) return 0;
+    if (t >= 1) return 1;
     switch (ease) {
         case KeyEase::Linear:
             return t;

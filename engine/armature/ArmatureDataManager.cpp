@@ -33,19 +33,16 @@ Rect computeBoundingBox(const ArmatureData& armature) {
     for (const MovementData& movement : armature.movements) {
         for (const TrackData& track : movement.tracks) {
             const KeyFrameData& key = track.keys.front();
-            if (key.display < 0)
-                continue;
+            if (key.display < 0) continue;
             const DisplayData& display = track.displays[static_cast<size_t>(key.display)];
             const Size size = displaySize(display);
-            if (size.width <= 0 && size.height <= 0)
-                continue;
+            if (size.width <= 0 && size.height <= 0) continue;
             const double radians = -static_cast<double>(key.rotation) * M_PI / 180.0;
             const auto c = static_cast<float>(std::cos(radians));
             const auto s = static_cast<float>(std::sin(radians));
-            const AffineTransform pose(c * key.scaleX, s * key.scaleX, -s * key.scaleY, c * key.scaleY,
-                                       key.position.x, key.position.y);
-            const Rect local(-display.anchor.x * size.width, -display.anchor.y * size.height, size.width,
-                             size.height);
+            const AffineTransform pose(c * key.scaleX, s * key.scaleX, -s * key.scaleY, c * key.scaleY, key.position.x,
+                                       key.position.y);
+            const Rect local(-display.anchor.x * size.width, -display.anchor.y * size.height, size.width, size.height);
             const Rect placed = pose.applyToRect(local);
             box = any ? box.unionWithRect(placed) : placed;
             any = true;
@@ -62,28 +59,23 @@ ArmatureDataManager* ArmatureDataManager::getInstance() {
 }
 
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
-    if (isFileLoaded(path))
-        return true;
+    if (isFileLoaded(path)) return true;
     std::optional<std::string> text = FileUtils::getInstance().getStringFromFile(path);
     if (!text) {
         logOnce("animation:" + path, "Animation file not found: " + path);
         return false;
     }
     std::optional<AnimationFileData> data = AnimationFileReader::read(path, *text);
-    if (!data)
-        return false;
+    if (!data) return false;
     LoadedFile& file = _files[path];
     file.spriteSheets = data->spriteSheets;
     // A sheet that cannot be read is logged by the cache; its pictures then fall back to files.
-    for (const std::string& sheet : file.spriteSheets)
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    for (const std::string& sheet : file.spriteSheets) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     for (auto& armature : data->armatures) {
-        if (!armature->boundingBoxFromFile)
-            armature->boundingBox = computeBoundingBox(*armature);
+        if (!armature->boundingBoxFromFile) armature->boundingBox = computeBoundingBox(*armature);
         auto it = _armatures.find(armature->name);
         if (it != _armatures.end()) {
-            log("%s: the armature \"%s\" replaces the one loaded before", path.c_str(),
-                armature->name.c_str());
+            log("%s: the armature \"%s\" replaces the one loaded before", path.c_str(), armature->name.c_str());
         }
         _armatures[armature->name] = armature;
         file.armatures.push_back(armature);
@@ -93,13 +85,11 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& path) {
     auto file = _files.find(path);
-    if (file == _files.end())
-        return;
+    if (file == _files.end()) return;
     for (const auto& armature : file->second.armatures) {
         auto it = _armatures.find(armature->name);
         // A later file may have replaced this armature; that one stays.
-        if (it != _armatures.end() && it->second == armature)
-            _armatures.erase(it);
+        if (it != _armatures.end() && it->second == armature) _armatures.erase(it);
     }
     const std::vector<std::string> sheets = std::move(file->second.spriteSheets);
     _files.erase(file);
@@ -109,8 +99,7 @@ void ArmatureDataManager::removeArmatureFileInfo(const std::string& path) {
             const std::vector<std::string>& list = other.second.spriteSheets;
             return std::find(list.begin(), list.end(), sheet) != list.end();
         });
-        if (!shared)
-            SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
+        if (!shared) SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
     }
 }
 

@@ -23,8 +23,8 @@ public:
 
     virtual void preloadEffect(const std::string& path, const std::string& fullPath) = 0;
     // `id` is the service's number for this playing, for stopEffect.
-    virtual void playEffect(unsigned id, const std::string& path, const std::string& fullPath, bool loop,
-                            float pitch, float pan, float gain) = 0;
+    virtual void playEffect(unsigned id, const std::string& path, const std::string& fullPath, bool loop, float pitch,
+                            float pan, float gain) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void unloadEffect(const std::string& path) = 0;

@@ -37,14 +37,11 @@ RecordingAudioBackend& AudioService::useRecordingBackend() {
 
 std::string AudioService::resolve(const std::string& path) const {
     std::string full = FileUtils::getInstance().fullPathForFilename(path);
-    if (full.empty() && !path.empty())
-        logOnce("sound:" + path, "AudioService: no sound file \"" + path + "\"");
+    if (full.empty() && !path.empty()) logOnce("sound:" + path, "AudioService: no sound file \"" + path + "\"");
     return full;
 }
 
-void AudioService::playMusic(const std::string& path, bool loop) {
-    _backend->playMusic(path, resolve(path), loop);
-}
+void AudioService::playMusic(const std::string& path, bool loop) { _backend->playMusic(path, resolve(path), loop); }
 
 void AudioService::stopMusic(bool releaseData) { _backend->stopMusic(releaseData); }
 

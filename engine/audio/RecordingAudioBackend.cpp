@@ -63,8 +63,8 @@ void RecordingAudioBackend::preloadEffect(const std::string& path, const std::st
     _requests.push_back({AudioOperation::PreloadEffect, path, false, false, 0});
 }
 
-void RecordingAudioBackend::playEffect(unsigned id, const std::string& path, const std::string&, bool loop,
-                                       float pitch, float pan, float gain) {
+void RecordingAudioBackend::playEffect(unsigned id, const std::string& path, const std::string&, bool loop, float pitch,
+                                       float pan, float gain) {
     _requests.push_back({AudioOperation::PlayEffect, path, loop, false, id, pitch, pan, gain});
 }
 

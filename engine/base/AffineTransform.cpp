@@ -16,8 +16,7 @@ AffineTransform AffineTransform::inverted() const {
     float det = a * d - b * c;
     if (det == 0) return AffineTransform(0, 0, 0, 0, 0, 0);
     float inv = 1.0f / det;
-    return AffineTransform(d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv,
-                           (b * tx - a * ty) * inv);
+    return AffineTransform(d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv);
 }
 
 Rect AffineTransform::applyToRect(const Rect& r) const {

@@ -9,10 +9,10 @@ namespace engine {
 
 struct LocalTime {
     int year = 1970;
-    int month = 1;      // 1..12
-    int day = 1;        // 1..31
-    int yearDay = 0;    // 0..365, 1 January is 0
-    int weekDay = 4;    // 0..6, Sunday is 0
+    int month = 1;    // 1..12
+    int day = 1;      // 1..31
+    int yearDay = 0;  // 0..365, 1 January is 0
+    int weekDay = 4;  // 0..6, Sunday is 0
     int hour = 0;
     int minute = 0;
     int second = 0;

@@ -1,7 +1,6 @@
 // The director and the frame order.
 #include "engine/core/Director.h"
 
-
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/EventDispatcher.h"

@@ -32,8 +32,8 @@ public:
     // first after `delay` seconds when delay > 0, else after one interval. Scheduling a key that
     // the target already has replaces the pending one and starts its time again. `keepAlive`, when
     // given, is retained while the callback runs so that it may remove its own node.
-    void schedule(SchedulerFunc func, void* target, float interval, unsigned int repeat, float delay,
-                  bool paused, const std::string& key, Ref* keepAlive = nullptr);
+    void schedule(SchedulerFunc func, void* target, float interval, unsigned int repeat, float delay, bool paused,
+                  const std::string& key, Ref* keepAlive = nullptr);
     void schedule(SchedulerFunc func, void* target, float interval, bool paused, const std::string& key,
                   Ref* keepAlive = nullptr);
     // Runs `func` once, `delay` seconds from now (0 = on the next frame).

@@ -63,8 +63,7 @@ std::optional<JavaResult> JavaBridge::call(const JavaMethod& method, const std::
         return std::nullopt;
     }
     bool argsMatch = args.size() == method.parsed.parameters.size();
-    for (size_t i = 0; argsMatch && i < args.size(); ++i)
-        argsMatch = typeOf(args[i]) == method.parsed.parameters[i];
+    for (size_t i = 0; argsMatch && i < args.size(); ++i) argsMatch = typeOf(args[i]) == method.parsed.parameters[i];
     if (!argsMatch) {
         std::string given;
         for (const auto& a : args) given += std::string(given.empty() ? "" : ", ") + javaTypeName(typeOf(a));
@@ -74,8 +73,7 @@ std::optional<JavaResult> JavaBridge::call(const JavaMethod& method, const std::
     if (!_side) return std::nullopt;
     JavaResult result = _side->callStatic(method, args);
     if (result.type != expected) {
-        log("JavaBridge: %s gave %s, not %s", what.c_str(), javaTypeName(result.type),
-            javaTypeName(expected));
+        log("JavaBridge: %s gave %s, not %s", what.c_str(), javaTypeName(result.type), javaTypeName(expected));
         return std::nullopt;
     }
     return result;

@@ -43,8 +43,7 @@ public:
 
 private:
     JavaBridge() = default;
-    std::optional<JavaResult> call(const JavaMethod& method, const std::vector<JavaArg>& args,
-                                   JavaType expected);
+    std::optional<JavaResult> call(const JavaMethod& method, const std::vector<JavaArg>& args, JavaType expected);
 
     std::unique_ptr<JavaSide> _side;
 };

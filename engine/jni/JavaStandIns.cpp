@@ -21,8 +21,7 @@ void JavaStandIns::define(const std::string& classPath, const std::string& name,
     _methods[Key{classPath, name, signature}] = std::move(body);
 }
 
-void JavaStandIns::remove(const std::string& classPath, const std::string& name,
-                          const std::string& signature) {
+void JavaStandIns::remove(const std::string& classPath, const std::string& name, const std::string& signature) {
     _methods.erase(Key{classPath, name, signature});
 }
 

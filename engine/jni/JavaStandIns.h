@@ -27,8 +27,7 @@ public:
     // A result of another type than the signature's is refused with a log line.
     void define(const std::string& classPath, const std::string& name, const std::string& signature,
                 JavaResult result = JavaResult::none());
-    void define(const std::string& classPath, const std::string& name, const std::string& signature,
-                Body body);
+    void define(const std::string& classPath, const std::string& name, const std::string& signature, Body body);
     void remove(const std::string& classPath, const std::string& name, const std::string& signature);
 
     // Every call, in order.
@@ -36,8 +35,7 @@ public:
     std::vector<JavaCall> callsTo(const std::string& classPath, const std::string& name) const;
     void clearCalls() { _calls.clear(); }
 
-    bool hasStaticMethod(const std::string& classPath, const std::string& name,
-                         const std::string& signature) override;
+    bool hasStaticMethod(const std::string& classPath, const std::string& name, const std::string& signature) override;
     JavaResult callStatic(const JavaMethod& method, const std::vector<JavaArg>& args) override;
 
 private:

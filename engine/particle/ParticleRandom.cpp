@@ -14,9 +14,7 @@ ParticleRandom& ParticleRandom::getInstance() {
 
 ParticleRandom::ParticleRandom() : _state(kDefaultSeed) {}
 
-void ParticleRandom::seed(uint64_t seed) {
-    _state = seed;
-}
+void ParticleRandom::seed(uint64_t seed) { _state = seed; }
 
 uint64_t ParticleRandom::next() {
     uint64_t z = (_state += 0x9e3779b97f4a7c15ULL);
@@ -30,8 +28,6 @@ float ParticleRandom::zeroToOne() {
     return static_cast<float>(next() >> 40) / static_cast<float>(1u << 24);
 }
 
-float ParticleRandom::minusOneToOne() {
-    return zeroToOne() * 2 - 1;
-}
+float ParticleRandom::minusOneToOne() { return zeroToOne() * 2 - 1; }
 
 }  // namespace engine

@@ -24,15 +24,9 @@ constexpr double kTimeTolerance = 1e-6;
 // The property-list blend factor that makes a glow: the destination added at full weight.
 constexpr int kBlendFactorOne = 1;
 
-float toRadians(float degrees) {
-    return degrees * kPi / 180;
-}
-float random11() {
-    return ParticleRandom::getInstance().minusOneToOne();
-}
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
+float toRadians(float degrees) { return degrees * kPi / 180; }
+float random11() { return ParticleRandom::getInstance().minusOneToOne(); }
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 Color4F randomColor(const Color4F& base, const Color4F& variance) {
     return Color4F(clamp01(base.r + variance.r * random11()), clamp01(base.g + variance.g * random11()),
@@ -47,29 +41,24 @@ public:
     // A value that is no number a float can hold (NaN, infinities, 1e39) counts as no number.
     float number(const char* key, float fallback = 0) {
         const PropertyList* value = _plist.find(key);
-        if (!value)
-            return fallback;
+        if (!value) return fallback;
         std::optional<double> d;
-        if (value->getType() == PropertyList::Type::Number ||
-            value->getType() == PropertyList::Type::Boolean) {
+        if (value->getType() == PropertyList::Type::Number || value->getType() == PropertyList::Type::Boolean) {
             d = value->asNumber();
         } else if (value->getType() == PropertyList::Type::String) {
             const std::string text = value->asString();
             char* end = nullptr;
             const double parsed = std::strtod(text.c_str(), &end);
-            if (!text.empty() && end && *end == '\0')
-                d = parsed;
+            if (!text.empty() && end && *end == '\0') d = parsed;
         }
-        if (d && std::isfinite(*d) && std::fabs(*d) <= std::numeric_limits<float>::max())
-            return static_cast<float>(*d);
-        if (_badKey.empty())
-            _badKey = key;
+        if (d && std::isfinite(*d) && std::fabs(*d) <= std::numeric_limits<float>::max()) return static_cast<float>(*d);
+        if (_badKey.empty()) _badKey = key;
         return fallback;
     }
     Color4F color(const char* prefix) {
         const std::string p(prefix);
-        return Color4F(number((p + "Red").c_str()), number((p + "Green").c_str()),
-                       number((p + "Blue").c_str()), number((p + "Alpha").c_str()));
+        return Color4F(number((p + "Red").c_str()), number((p + "Green").c_str()), number((p + "Blue").c_str()),
+                       number((p + "Alpha").c_str()));
     }
     bool has(const char* key) const { return _plist.find(key) != nullptr; }
     std::string text(const char* key) const { return _plist.getString(key); }
@@ -84,8 +73,7 @@ private:
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     std::optional<PropertyList> plist = PropertyList::load(plistFile);
-    if (!plist)
-        return nullptr;
+    if (!plist) return nullptr;
     auto* system = new ParticleSystem();
     if (!system->initWithPropertyList(*plist, plistFile)) {
         delete system;
@@ -105,8 +93,7 @@ ParticleSystem* ParticleSystem::createWithTotalParticles(int count) {
 ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::initWithTotalParticles(int count) {
-    if (!Node::init())
-        return false;
+    if (!Node::init()) return false;
     setTotalParticles(count);
     return true;
 }
@@ -118,8 +105,7 @@ bool ParticleSystem::initWithPropertyList(const PropertyList& plist, const std::
     }
     SettingsReader in(plist);
     const float maxParticles = in.number("maxParticles");
-    if (!initWithTotalParticles(static_cast<int>(std::clamp(maxParticles, 0.0f, 1e9f))))
-        return false;
+    if (!initWithTotalParticles(static_cast<int>(std::clamp(maxParticles, 0.0f, 1e9f)))) return false;
     _duration = in.number("duration", kDurationInfinity);
     _mode = in.number("emitterType") == 1 ? Mode::Radius : Mode::Gravity;
     const float positionType = in.number("positionType");
@@ -157,8 +143,7 @@ bool ParticleSystem::initWithPropertyList(const PropertyList& plist, const std::
     _rotatePerSecond = in.number("rotatePerSecond");
     _rotatePerSecondVar = in.number("rotatePerSecondVariance");
     // Without a rate of its own, a system emits its whole count over one life.
-    _emissionRate =
-        in.has("emissionRate") ? in.number("emissionRate") : (_life > 0 ? _totalParticles / _life : 0);
+    _emissionRate = in.has("emissionRate") ? in.number("emissionRate") : (_life > 0 ? _totalParticles / _life : 0);
     // Compared without a conversion to int, which a factor like 1e30 would overflow.
     _blendAdditive = std::trunc(in.number("blendFuncDestination")) == kBlendFactorOne;
     if (!in.badKey().empty()) {
@@ -193,9 +178,7 @@ void ParticleSystem::setTotalParticles(int count) {
     }
 }
 
-void ParticleSystem::setTexture(Texture2D* texture) {
-    _texture = texture;
-}
+void ParticleSystem::setTexture(Texture2D* texture) { _texture = texture; }
 
 void ParticleSystem::resetSystem() {
     _active = true;
@@ -225,8 +208,8 @@ void ParticleSystem::addParticle(const Vec2& origin) {
 
     p.color = randomColor(_startColor, _startColorVar);
     const Color4F end = randomColor(_endColor, _endColorVar);
-    p.deltaColor = Color4F(perSecond(end.r - p.color.r), perSecond(end.g - p.color.g),
-                           perSecond(end.b - p.color.b), perSecond(end.a - p.color.a));
+    p.deltaColor = Color4F(perSecond(end.r - p.color.r), perSecond(end.g - p.color.g), perSecond(end.b - p.color.b),
+                           perSecond(end.a - p.color.a));
     p.size = std::max(0.0f, _startSize + _startSizeVar * random11());
     if (_endSize == kStartSizeEqualToEndSize) {
         p.deltaSize = 0;
@@ -269,12 +252,10 @@ void ParticleSystem::update(float dt) {
                 _emitCounter -= interval;
             }
             // A full system does not save up emissions for later.
-            if (_particleCount >= _totalParticles)
-                _emitCounter = std::min(_emitCounter, interval);
+            if (_particleCount >= _totalParticles) _emitCounter = std::min(_emitCounter, interval);
         }
         _elapsed += dt;
-        if (_duration != kDurationInfinity && _elapsed + kTimeTolerance >= _duration)
-            stopSystem();
+        if (_duration != kDurationInfinity && _elapsed + kTimeTolerance >= _duration) stopSystem();
     }
 
     for (int i = 0; i < _particleCount;) {
@@ -288,8 +269,7 @@ void ParticleSystem::update(float dt) {
         if (_mode == Mode::Gravity) {
             Vec2 radial;
             const float length = p.pos.length();
-            if (length > 0)
-                radial = p.pos / length;
+            if (length > 0) radial = p.pos / length;
             const Vec2 tangential = Vec2(-radial.y, radial.x) * p.tangentialAccel;
             p.dir += (radial * p.radialAccel + tangential + _gravity) * dt;
             p.pos += p.dir * dt;
@@ -314,8 +294,7 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) {
-    if (!_texture || _particleCount == 0 || _visitOpacity == 0)
-        return;
+    if (!_texture || _particleCount == 0 || _visitOpacity == 0) return;
     // Maps a particle's reference point into this node's space.
     AffineTransform toLocal;
     if (_positionType == PositionType::Free) {

@@ -18,44 +18,35 @@ public:
 
     bool read(const tinyxml2::XMLElement* element, PropertyList& out, int depth) {
         // Deep nesting is a broken or hostile file, not a sprite sheet.
-        if (depth > kMaxDepth)
-            return fail(element, "nesting too deep");
+        if (depth > kMaxDepth) return fail(element, "nesting too deep");
         const char* tag = element->Name();
         const char* text = element->GetText();
         if (std::strcmp(tag, "dict") == 0) {
             out._type = PropertyList::Type::Dictionary;
-            for (const auto* child = element->FirstChildElement(); child;
-                 child = child->NextSiblingElement()) {
-                if (std::strcmp(child->Name(), "key") != 0)
-                    return fail(child, "a dictionary entry without a key");
+            for (const auto* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+                if (std::strcmp(child->Name(), "key") != 0) return fail(child, "a dictionary entry without a key");
                 const auto* value = child->NextSiblingElement();
-                if (!value)
-                    return fail(child, "a key without a value");
+                if (!value) return fail(child, "a key without a value");
                 PropertyList v;
-                if (!read(value, v, depth + 1))
-                    return false;
+                if (!read(value, v, depth + 1)) return false;
                 out._entries.emplace_back(child->GetText() ? child->GetText() : "", std::move(v));
                 child = value;
             }
         } else if (std::strcmp(tag, "array") == 0) {
             out._type = PropertyList::Type::Array;
-            for (const auto* child = element->FirstChildElement(); child;
-                 child = child->NextSiblingElement()) {
+            for (const auto* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
                 PropertyList v;
-                if (!read(child, v, depth + 1))
-                    return false;
+                if (!read(child, v, depth + 1)) return false;
                 out._items.push_back(std::move(v));
             }
-        } else if (std::strcmp(tag, "string") == 0 || std::strcmp(tag, "date") == 0 ||
-                   std::strcmp(tag, "data") == 0) {
+        } else if (std::strcmp(tag, "string") == 0 || std::strcmp(tag, "date") == 0 || std::strcmp(tag, "data") == 0) {
             out._type = PropertyList::Type::String;
             out._text = text ? text : "";
         } else if (std::strcmp(tag, "integer") == 0 || std::strcmp(tag, "real") == 0) {
             out._type = PropertyList::Type::Number;
             char* end = nullptr;
             out._number = text ? std::strtod(text, &end) : 0;
-            if (!text || end == text)
-                return fail(element, "a number that is not one");
+            if (!text || end == text) return fail(element, "a number that is not one");
         } else if (std::strcmp(tag, "true") == 0 || std::strcmp(tag, "false") == 0) {
             out._type = PropertyList::Type::Boolean;
             out._boolean = tag[0] == 't';
@@ -91,23 +82,20 @@ std::optional<PropertyList> PropertyList::parse(const std::string& xml, const st
         return std::nullopt;
     }
     const tinyxml2::XMLElement* root = doc.RootElement();
-    if (root && std::strcmp(root->Name(), "plist") == 0)
-        root = root->FirstChildElement();
+    if (root && std::strcmp(root->Name(), "plist") == 0) root = root->FirstChildElement();
     if (!root) {
         log("%s: an empty property list", name.c_str());
         return std::nullopt;
     }
     PropertyList result;
     PropertyListReader reader(name);
-    if (!reader.read(root, result, 0))
-        return std::nullopt;
+    if (!reader.read(root, result, 0)) return std::nullopt;
     return result;
 }
 
 const PropertyList* PropertyList::find(const std::string& key) const {
     for (const auto& entry : _entries) {
-        if (entry.first == key)
-            return &entry.second;
+        if (entry.first == key) return &entry.second;
     }
     return nullptr;
 }
@@ -151,10 +139,8 @@ bool PropertyList::asBool(bool fallback) const {
         case Type::Number:
             return _number != 0;
         case Type::String:
-            if (_text == "true" || _text == "1")
-                return true;
-            if (_text == "false" || _text == "0")
-                return false;
+            if (_text == "true" || _text == "1") return true;
+            if (_text == "false" || _text == "0") return false;
             return fallback;
         default:
             return fallback;

@@ -5,9 +5,7 @@
 
 namespace engine {
 
-ClippingNode* ClippingNode::create() {
-    return create(nullptr);
-}
+ClippingNode* ClippingNode::create() { return create(nullptr); }
 
 ClippingNode* ClippingNode::create(Node* stencil) {
     auto* node = new ClippingNode();
@@ -21,15 +19,12 @@ ClippingNode* ClippingNode::create(Node* stencil) {
 }
 
 ClippingNode::~ClippingNode() {
-    if (_stencil)
-        _stencil->release();
+    if (_stencil) _stencil->release();
 }
 
 void ClippingNode::setStencil(Node* stencil) {
-    if (stencil == _stencil)
-        return;
-    if (stencil)
-        stencil->retain();
+    if (stencil == _stencil) return;
+    if (stencil) stencil->retain();
     if (_stencil) {
         if (_stencil->isRunning()) {
             _stencil->onExitTransitionDidStart();
@@ -46,41 +41,34 @@ void ClippingNode::setStencil(Node* stencil) {
 
 void ClippingNode::onEnter() {
     Node::onEnter();
-    if (_stencil && !_stencil->isRunning())
-        _stencil->onEnter();
+    if (_stencil && !_stencil->isRunning()) _stencil->onEnter();
 }
 
 void ClippingNode::onEnterTransitionDidFinish() {
     Node::onEnterTransitionDidFinish();
-    if (_stencil)
-        _stencil->onEnterTransitionDidFinish();
+    if (_stencil) _stencil->onEnterTransitionDidFinish();
 }
 
 void ClippingNode::onExitTransitionDidStart() {
-    if (_stencil)
-        _stencil->onExitTransitionDidStart();
+    if (_stencil) _stencil->onExitTransitionDidStart();
     Node::onExitTransitionDidStart();
 }
 
 void ClippingNode::onExit() {
-    if (_stencil && _stencil->isRunning())
-        _stencil->onExit();
+    if (_stencil && _stencil->isRunning()) _stencil->onExit();
     Node::onExit();
 }
 
 void ClippingNode::cleanup() {
-    if (_stencil)
-        _stencil->cleanup();
+    if (_stencil) _stencil->cleanup();
     Node::cleanup();
 }
 
 void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
                          const Color3B& parentColor) {
-    if (!_visible)
-        return;
+    if (!_visible) return;
     if (!_stencil || !_stencil->isVisible()) {
-        if (_inverted)
-            Node::visit(renderer, parentTransform, parentOpacity, parentColor);
+        if (_inverted) Node::visit(renderer, parentTransform, parentOpacity, parentColor);
         return;
     }
     const AffineTransform transform = getNodeToParentTransform().then(parentTransform);

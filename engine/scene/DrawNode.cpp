@@ -10,9 +10,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 // Enough sides that a circle of that radius looks round at one pixel per unit.
-int sidesFor(float radius) {
-    return std::clamp(static_cast<int>(std::ceil(radius * 1.5f)), 8, 64);
-}
+int sidesFor(float radius) { return std::clamp(static_cast<int>(std::ceil(radius * 1.5f)), 8, 64); }
 }  // namespace
 
 DrawNode* DrawNode::create() {
@@ -37,10 +35,8 @@ void DrawNode::addQuad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& 
     addTriangle(b, c, d, color);
 }
 
-void DrawNode::addFan(const Vec2& centre, float radius, float fromAngle, float toAngle,
-                      const Color4B& color) {
-    const int sides =
-        std::max(2, static_cast<int>(std::ceil(sidesFor(radius) * (toAngle - fromAngle) / (2 * kPi))));
+void DrawNode::addFan(const Vec2& centre, float radius, float fromAngle, float toAngle, const Color4B& color) {
+    const int sides = std::max(2, static_cast<int>(std::ceil(sidesFor(radius) * (toAngle - fromAngle) / (2 * kPi))));
     const float step = (toAngle - fromAngle) / static_cast<float>(sides);
     for (int i = 0; i < sides; ++i) {
         const float a0 = fromAngle + step * static_cast<float>(i);
@@ -51,14 +47,12 @@ void DrawNode::addFan(const Vec2& centre, float radius, float fromAngle, float t
 }
 
 void DrawNode::drawDot(const Vec2& position, float radius, const Color4F& color) {
-    if (radius <= 0)
-        return;
+    if (radius <= 0) return;
     addFan(position, radius, 0, 2 * kPi, color.toColor4B());
 }
 
 void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color) {
-    if (radius <= 0)
-        return;
+    if (radius <= 0) return;
     const Color4B c = color.toColor4B();
     const Vec2 along = to - from;
     const float length = along.length();
@@ -71,22 +65,17 @@ void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const
     addFan(from, radius, angle + kPi / 2, angle + 3 * kPi / 2, c);
 }
 
-void DrawNode::drawLine(const Vec2& from, const Vec2& to, const Color4F& color) {
-    drawSegment(from, to, 0.5f, color);
-}
+void DrawNode::drawLine(const Vec2& from, const Vec2& to, const Color4F& color) { drawSegment(from, to, 0.5f, color); }
 
 void DrawNode::drawPolygon(const Vec2* vertices, int count, const Color4F& fillColor, float borderWidth,
                            const Color4F& borderColor) {
-    if (!vertices || count < 2)
-        return;
+    if (!vertices || count < 2) return;
     const Color4B fill = fillColor.toColor4B();
     if (fill.a > 0) {
-        for (int i = 1; i + 1 < count; ++i)
-            addTriangle(vertices[0], vertices[i], vertices[i + 1], fill);
+        for (int i = 1; i + 1 < count; ++i) addTriangle(vertices[0], vertices[i], vertices[i + 1], fill);
     }
     const Color4B border = borderColor.toColor4B();
-    if (borderWidth <= 0 || border.a == 0)
-        return;
+    if (borderWidth <= 0 || border.a == 0) return;
     const float half = borderWidth / 2;
     // Each edge is a band that runs on by half the width at both ends, covering the corners.
     for (int i = 0; i < count; ++i) {
@@ -94,8 +83,7 @@ void DrawNode::drawPolygon(const Vec2* vertices, int count, const Color4F& fillC
         const Vec2 b = vertices[(i + 1) % count];
         const Vec2 along = b - a;
         const float length = along.length();
-        if (length <= 0)
-            continue;
+        if (length <= 0) continue;
         const Vec2 dir = along / length;
         const Vec2 normal(-dir.y * half, dir.x * half);
         const Vec2 a2 = a - dir * half;
@@ -113,14 +101,12 @@ void DrawNode::drawTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const C
 }
 
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
-    const Vec2 corners[4] = {origin, Vec2(destination.x, origin.y), destination,
-                             Vec2(origin.x, destination.y)};
+    const Vec2 corners[4] = {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)};
     drawSolidPoly(corners, 4, color);
 }
 
 void DrawNode::drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
-    const Vec2 corners[4] = {origin, Vec2(destination.x, origin.y), destination,
-                             Vec2(origin.x, destination.y)};
+    const Vec2 corners[4] = {origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)};
     drawPolygon(corners, 4, Color4F(0, 0, 0, 0), 1, color);
 }
 
@@ -131,21 +117,18 @@ void DrawNode::clear() {
 }
 
 void DrawNode::draw(Renderer* renderer, const AffineTransform& transform) {
-    if (_vertices.empty())
-        return;
+    if (_vertices.empty()) return;
     const Color4B tint(_visitColor, _visitOpacity);
     if (tint == Color4B::WHITE) {
-        renderer->drawTriangles(_vertices.data(), _vertices.size(), nullptr, 0, nullptr, transform,
-                                _blendMode);
+        renderer->drawTriangles(_vertices.data(), _vertices.size(), nullptr, 0, nullptr, transform, _blendMode);
         return;
     }
     if (_drawnDirty || tint != _drawnTint) {
         _drawn = _vertices;
         for (Vertex& v : _drawn) {
-            v.color = Color4B(static_cast<uint8_t>(v.color.r * tint.r / 255),
-                              static_cast<uint8_t>(v.color.g * tint.g / 255),
-                              static_cast<uint8_t>(v.color.b * tint.b / 255),
-                              static_cast<uint8_t>(v.color.a * tint.a / 255));
+            v.color =
+                Color4B(static_cast<uint8_t>(v.color.r * tint.r / 255), static_cast<uint8_t>(v.color.g * tint.g / 255),
+                        static_cast<uint8_t>(v.color.b * tint.b / 255), static_cast<uint8_t>(v.color.a * tint.a / 255));
         }
         _drawnTint = tint;
         _drawnDirty = false;

@@ -10,12 +10,8 @@ std::unique_ptr<FontRasterizer>& installed() {
 }
 }  // namespace
 
-FontRasterizer* FontRasterizer::get() {
-    return installed().get();
-}
+FontRasterizer* FontRasterizer::get() { return installed().get(); }
 
-void FontRasterizer::install(std::unique_ptr<FontRasterizer> rasterizer) {
-    installed() = std::move(rasterizer);
-}
+void FontRasterizer::install(std::unique_ptr<FontRasterizer> rasterizer) { installed() = std::move(rasterizer); }
 
 }  // namespace engine

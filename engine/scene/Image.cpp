@@ -14,15 +14,13 @@ Image::Image(int w, int h, const Color4B& fill) : width(w > 0 ? w : 0), height(h
 }
 
 Color4B Image::pixelAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return Color4B::TRANSPARENT_BLACK;
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color4B::TRANSPARENT_BLACK;
     const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
     return Color4B(p[0], p[1], p[2], p[3]);
 }
 
 void Image::setPixel(int x, int y, const Color4B& color) {
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return;
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
     uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
     p[0] = color.r;
     p[1] = color.g;

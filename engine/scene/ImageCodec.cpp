@@ -17,13 +17,9 @@ bool endsWith(const std::string& text, const std::string& tail) {
 }
 }  // namespace
 
-ImageCodec* ImageCodec::get() {
-    return installed().get();
-}
+ImageCodec* ImageCodec::get() { return installed().get(); }
 
-void ImageCodec::install(std::unique_ptr<ImageCodec> codec) {
-    installed() = std::move(codec);
-}
+void ImageCodec::install(std::unique_ptr<ImageCodec> codec) { installed() = std::move(codec); }
 
 std::optional<Image> ImageCodec::loadContent(const std::string& name) {
     ImageCodec* codec = get();
@@ -45,10 +41,8 @@ std::optional<Image> ImageCodec::loadContent(const std::string& name) {
 }
 
 std::optional<ImageFormat> ImageCodec::formatForFileName(const std::string& name) {
-    if (endsWith(name, ".png"))
-        return ImageFormat::Png;
-    if (endsWith(name, ".jpg") || endsWith(name, ".jpeg"))
-        return ImageFormat::Jpeg;
+    if (endsWith(name, ".png")) return ImageFormat::Png;
+    if (endsWith(name, ".jpg") || endsWith(name, ".jpeg")) return ImageFormat::Jpeg;
     return std::nullopt;
 }
 

@@ -19,8 +19,7 @@ public:
     // Any format the backend reads (PNG and JPEG at least); nothing when the bytes are not a picture.
     virtual std::optional<Image> decode(const std::vector<uint8_t>& bytes) = 0;
     // JPEG drops the alpha channel; `quality` (1..100) applies to JPEG only.
-    virtual std::optional<std::vector<uint8_t>> encode(const Image& image, ImageFormat format,
-                                                       int quality) = 0;
+    virtual std::optional<std::vector<uint8_t>> encode(const Image& image, ImageFormat format, int quality) = 0;
 
     // The codec in use; null until a backend installs one.
     static ImageCodec* get();

@@ -33,16 +33,14 @@ public:
         _key += '\x1f';
         _key += text;
         auto it = _textures.find(_key);
-        if (it != _textures.end())
-            return it->second;
+        if (it != _textures.end()) return it->second;
         FontRasterizer* fonts = FontRasterizer::get();
         if (!fonts) {
             logOnce("fonts", "Label: no font rasterizer installed; texts are not drawn");
             return nullptr;
         }
         auto image = fonts->render(text, style);
-        if (!image || image->empty())
-            return nullptr;
+        if (!image || image->empty()) return nullptr;
         Texture2D* texture = Texture2D::createWithImage(std::move(*image));
         _textures.emplace(_key, texture);
         _keys.emplace(texture->getId(), _key);
@@ -51,8 +49,7 @@ public:
 
     void textureReleased(uint64_t id) override {
         auto it = _keys.find(id);
-        if (it == _keys.end())
-            return;
+        if (it == _keys.end()) return;
         _textures.erase(it->second);
         _keys.erase(it);
     }
@@ -99,48 +96,40 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 }
 
 bool Label::init() {
-    if (!Node::init())
-        return false;
+    if (!Node::init()) return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     return true;
 }
 
 void Label::setString(const std::string& text) {
-    if (text == _text)
-        return;
+    if (text == _text) return;
     _text = text;
     updateContent();
 }
 
 void Label::setSystemFontName(const std::string& font) {
-    if (font == _style.fontName)
-        return;
+    if (font == _style.fontName) return;
     _style.fontName = font;
     updateContent();
 }
 
 void Label::setSystemFontSize(float size) {
-    if (size == _style.fontSize)
-        return;
+    if (size == _style.fontSize) return;
     _style.fontSize = size;
     updateContent();
 }
 
 void Label::setDimensions(float width, float height) {
     const Size dims(std::max(0.f, width), std::max(0.f, height));
-    if (dims == _dimensions)
-        return;
+    if (dims == _dimensions) return;
     _dimensions = dims;
     updateContent();
 }
 
-void Label::setAlignment(TextHAlignment hAlignment) {
-    setAlignment(hAlignment, _vAlignment);
-}
+void Label::setAlignment(TextHAlignment hAlignment) { setAlignment(hAlignment, _vAlignment); }
 
 void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    if (hAlignment == _style.alignment && vAlignment == _vAlignment)
-        return;
+    if (hAlignment == _style.alignment && vAlignment == _vAlignment) return;
     _style.alignment = hAlignment;
     _vAlignment = vAlignment;
     updateContent();
@@ -152,9 +141,7 @@ void Label::enableShadow(const Color4B& color, const Size& offset, int) {
     _shadowOffset = Vec2(offset.width, offset.height);
 }
 
-void Label::disableEffect() {
-    _shadow = false;
-}
+void Label::disableEffect() { _shadow = false; }
 
 void Label::updateContent() {
     _style.wrapWidth = static_cast<int>(std::lround(_dimensions.width));
@@ -188,12 +175,10 @@ void Label::updateContent() {
 }
 
 void Label::draw(Renderer* renderer, const AffineTransform& transform) {
-    if (!_texture)
-        return;
+    if (!_texture) return;
     const Size size = _texture->getContentSize();
     auto drawAt = [&](const Vec2& origin, const Color4B& color) {
-        if (color.a == 0 && !renderer->isDrawingStencil())
-            return;
+        if (color.a == 0 && !renderer->isDrawingStencil()) return;
         const Vertex quad[4] = {{origin, color, Vec2(0, 1)},
                                 {Vec2(origin.x + size.width, origin.y), color, Vec2(1, 1)},
                                 {Vec2(origin.x + size.width, origin.y + size.height), color, Vec2(1, 0)},

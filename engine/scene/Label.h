@@ -22,8 +22,7 @@ public:
                                        TextVAlignment vAlignment = TextVAlignment::TOP);
     // A font file under the asset folders (falls back to a system font of that name).
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size::ZERO,
-                                TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     bool init() override;
 
@@ -54,8 +53,7 @@ public:
 
     // A copy of the text in `color` under it, moved by `offset`; the blur radius is accepted and
     // not drawn.
-    void enableShadow(const Color4B& color = Color4B::BLACK, const Size& offset = Size(2, -2),
-                      int blurRadius = 0);
+    void enableShadow(const Color4B& color = Color4B::BLACK, const Size& offset = Size(2, -2), int blurRadius = 0);
     void disableEffect();
     bool isShadowEnabled() const { return _shadow; }
 

@@ -5,8 +5,8 @@
 
 namespace engine {
 
-LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                               int itemHeight, int startCharMap) {
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                               int startCharMap) {
     Texture2D* texture = TextureCache::getInstance()->addImage(charMapFile);
     return texture ? create(text, texture, itemWidth, itemHeight, startCharMap) : nullptr;
 }
@@ -24,8 +24,7 @@ LabelAtlas* LabelAtlas::create(const std::string& text, Texture2D* texture, int 
 
 bool LabelAtlas::initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
                                 int startCharMap) {
-    if (!texture || itemWidth <= 0 || itemHeight <= 0 || !Node::init())
-        return false;
+    if (!texture || itemWidth <= 0 || itemHeight <= 0 || !Node::init()) return false;
     _texture = texture;
     _itemWidth = itemWidth;
     _itemHeight = itemHeight;
@@ -36,8 +35,7 @@ bool LabelAtlas::initWithString(const std::string& text, Texture2D* texture, int
 }
 
 void LabelAtlas::setString(const std::string& text) {
-    if (text == _text)
-        return;
+    if (text == _text) return;
     _text = text;
     updateQuads();
 }
@@ -46,8 +44,7 @@ void LabelAtlas::updateQuads() {
     _vertices.clear();
     _indices.clear();
     setContentSize(Size(static_cast<float>(_itemWidth * _text.size()), static_cast<float>(_itemHeight)));
-    if (!_texture)
-        return;
+    if (!_texture) return;
     const int columns = _texture->getPixelsWide() / _itemWidth;
     const int rows = _texture->getPixelsHigh() / _itemHeight;
     const float texW = static_cast<float>(_texture->getPixelsWide());
@@ -56,8 +53,7 @@ void LabelAtlas::updateQuads() {
     const float h = static_cast<float>(_itemHeight);
     for (size_t i = 0; i < _text.size() && _vertices.size() + 4 <= 65536; ++i) {
         const int glyph = static_cast<unsigned char>(_text[i]) - _startChar;
-        if (glyph < 0 || glyph >= columns * rows)
-            continue;
+        if (glyph < 0 || glyph >= columns * rows) continue;
         const float u0 = static_cast<float>(glyph % columns) * w / texW;
         const float v0 = static_cast<float>(glyph / columns) * h / texH;
         const float u1 = u0 + w / texW;
@@ -68,24 +64,20 @@ void LabelAtlas::updateQuads() {
         _vertices.push_back({Vec2(x + w, 0), _drawnColor, Vec2(u1, v1)});
         _vertices.push_back({Vec2(x + w, h), _drawnColor, Vec2(u1, v0)});
         _vertices.push_back({Vec2(x, h), _drawnColor, Vec2(u0, v0)});
-        for (uint16_t k : {0, 1, 3, 1, 2, 3})
-            _indices.push_back(static_cast<uint16_t>(base + k));
+        for (uint16_t k : {0, 1, 3, 1, 2, 3}) _indices.push_back(static_cast<uint16_t>(base + k));
     }
 }
 
 void LabelAtlas::draw(Renderer* renderer, const AffineTransform& transform) {
-    if (_vertices.empty())
-        return;
+    if (_vertices.empty()) return;
     const Color4B color(_visitColor, _visitOpacity);
-    if (color.a == 0 && !renderer->isDrawingStencil())
-        return;
+    if (color.a == 0 && !renderer->isDrawingStencil()) return;
     if (color != _drawnColor) {
         _drawnColor = color;
-        for (Vertex& v : _vertices)
-            v.color = color;
+        for (Vertex& v : _vertices) v.color = color;
     }
-    renderer->drawTriangles(_vertices.data(), _vertices.size(), _indices.data(), _indices.size(),
-                            _texture.get(), transform, BlendMode::Normal);
+    renderer->drawTriangles(_vertices.data(), _vertices.size(), _indices.data(), _indices.size(), _texture.get(),
+                            transform, BlendMode::Normal);
 }
 
 }  // namespace engine

@@ -14,12 +14,11 @@ namespace engine {
 class LabelAtlas : public Node {
 public:
     // Null, with one log line, when the glyph picture cannot be loaded.
-    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                              int itemHeight, int startCharMap);
+    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                              int startCharMap);
     static LabelAtlas* create(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
                               int startCharMap);
-    bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
-                        int startCharMap);
+    bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
 
     // Characters without a glyph leave their cell empty.
     void setString(const std::string& text);

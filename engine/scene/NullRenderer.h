@@ -11,8 +11,8 @@ public:
 
     void beginFrame(const Size&) override { ++_stats.frames; }
     void endFrame() override {}
-    void drawTriangles(const Vertex*, size_t, const uint16_t*, size_t, const Texture2D*,
-                       const AffineTransform&, BlendMode) override {
+    void drawTriangles(const Vertex*, size_t, const uint16_t*, size_t, const Texture2D*, const AffineTransform&,
+                       BlendMode) override {
         ++_stats.drawCalls;
     }
     void pushClipRect(const Rect&, const AffineTransform&) override {}

@@ -42,14 +42,12 @@ void RenderTexture::begin() {
 }
 
 void RenderTexture::drawNode(Node* node) {
-    if (!_drawing || !node)
-        return;
+    if (!_drawing || !node) return;
     node->visit(_renderer.get(), AffineTransform::IDENTITY, 255, Color3B::WHITE);
 }
 
 void RenderTexture::end() {
-    if (!_drawing)
-        return;
+    if (!_drawing) return;
     _drawing = false;
     _renderer->endFrame();
     if (auto image = _renderer->readPixels()) {
@@ -77,13 +75,11 @@ bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, 
     const Image* picture = &_image;
     if (!isRGBA && format == ImageFormat::Png) {
         opaque = _image;
-        for (size_t i = 3; i < opaque.pixels.size(); i += 4)
-            opaque.pixels[i] = 255;
+        for (size_t i = 3; i < opaque.pixels.size(); i += 4) opaque.pixels[i] = 255;
         picture = &opaque;
     }
     const auto bytes = codec->encode(*picture, format, 90);
-    if (!bytes)
-        return false;
+    if (!bytes) return false;
     return FileUtils::getInstance().writeToWritablePath(fileName, *bytes);
 }
 

@@ -27,13 +27,10 @@ void Renderer::drawSolidRect(const Rect& rect, const Color4B& color, const Affin
     drawQuad(corners, nullptr, transform, blend);
 }
 
-void Renderer::setOffscreenFactory(Factory f) {
-    factory() = std::move(f);
-}
+void Renderer::setOffscreenFactory(Factory f) { factory() = std::move(f); }
 
 std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
-    if (!factory() || width <= 0 || height <= 0)
-        return nullptr;
+    if (!factory() || width <= 0 || height <= 0) return nullptr;
     return factory()(width, height);
 }
 

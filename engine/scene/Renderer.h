@@ -57,12 +57,10 @@ public:
 
     // ---- drawing ----
     // Triangles: every three indices, or every three vertices when there are no indices.
-    virtual void drawTriangles(const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
-                               size_t indexCount, const Texture2D* texture, const AffineTransform& transform,
-                               BlendMode blend) = 0;
+    virtual void drawTriangles(const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount,
+                               const Texture2D* texture, const AffineTransform& transform, BlendMode blend) = 0;
     // Four corners in order bottom left, bottom right, top right, top left.
-    void drawQuad(const Vertex* corners, const Texture2D* texture, const AffineTransform& transform,
-                  BlendMode blend);
+    void drawQuad(const Vertex* corners, const Texture2D* texture, const AffineTransform& transform, BlendMode blend);
     void drawSolidRect(const Rect& rect, const Color4B& color, const AffineTransform& transform,
                        BlendMode blend = BlendMode::Normal);
 

@@ -33,21 +33,18 @@ Sprite* Sprite::create(const std::string& fileName, const Rect& rect) {
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    if (!texture)
-        return nullptr;
+    if (!texture) return nullptr;
     return createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    if (!texture)
-        return nullptr;
+    if (!texture) return nullptr;
     auto* sprite = new Sprite();
     return autoreleased(sprite, sprite->initWithTexture(texture, rect, rotated));
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    if (!frame)
-        return nullptr;
+    if (!frame) return nullptr;
     auto* sprite = new Sprite();
     return autoreleased(sprite, sprite->initWithSpriteFrame(frame));
 }
@@ -57,23 +54,20 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 }
 
 bool Sprite::init() {
-    if (!Node::init())
-        return false;
+    if (!Node::init()) return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     return true;
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    if (!init())
-        return false;
+    if (!init()) return false;
     _texture = texture;
     setTextureRect(rect, rotated, rect.size);
     return true;
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-    if (!frame || !init())
-        return false;
+    if (!frame || !init()) return false;
     setSpriteFrame(frame);
     return true;
 }
@@ -88,16 +82,13 @@ void Sprite::setTexture(const std::string& fileName) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
-    if (texture == _texture.get())
-        return;
+    if (texture == _texture.get()) return;
     _spriteFrame.reset();
     _texture = texture;
     updateQuad();
 }
 
-void Sprite::setTextureRect(const Rect& rect) {
-    setTextureRect(rect, false, rect.size);
-}
+void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     _rect = rect;
@@ -107,8 +98,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
-    if (!frame)
-        return;
+    if (!frame) return;
     RefPtr<SpriteFrame> keep(frame);
     _spriteFrame = frame;
     _texture = frame->getTexture();
@@ -124,21 +114,18 @@ void Sprite::setSpriteFrame(const std::string& name) {
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const {
-    if (_spriteFrame)
-        return _spriteFrame.get();
+    if (_spriteFrame) return _spriteFrame.get();
     return SpriteFrame::createWithTexture(_texture.get(), _rect, _rectRotated, _frameOffset, _contentSize);
 }
 
 void Sprite::setFlippedX(bool flipped) {
-    if (_flippedX == flipped)
-        return;
+    if (_flippedX == flipped) return;
     _flippedX = flipped;
     updateQuad();
 }
 
 void Sprite::setFlippedY(bool flipped) {
-    if (_flippedY == flipped)
-        return;
+    if (_flippedY == flipped) return;
     _flippedY = flipped;
     updateQuad();
 }
@@ -157,16 +144,13 @@ void Sprite::updateQuad() {
     _quad[1].position = Vec2(x0 + w, y0);
     _quad[2].position = Vec2(x0 + w, y0 + h);
     _quad[3].position = Vec2(x0, y0 + h);
-    if (!_texture)
-        return;
+    if (!_texture) return;
     const float texW = static_cast<float>(_texture->getPixelsWide());
     const float texH = static_cast<float>(_texture->getPixelsHigh());
     // (u, v): a point of the shown picture from its top left; flips mirror it first.
     auto texAt = [&](float u, float v) {
-        if (_flippedX)
-            u = w - u;
-        if (_flippedY)
-            v = h - v;
+        if (_flippedX) u = w - u;
+        if (_flippedY) v = h - v;
         // A rotated piece is stored turned a quarter clockwise: its top edge is the sheet's right edge.
         const Vec2 sheet = _rectRotated ? Vec2(_rect.origin.x + h - v, _rect.origin.y + u)
                                         : Vec2(_rect.origin.x + u, _rect.origin.y + v);
@@ -179,14 +163,11 @@ void Sprite::updateQuad() {
 }
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
-    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0)
-        return;
+    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
     const Color4B color(_visitColor, _visitOpacity);
-    if (color.a == 0 && _blendMode != BlendMode::None && !renderer->isDrawingStencil())
-        return;
+    if (color.a == 0 && _blendMode != BlendMode::None && !renderer->isDrawingStencil()) return;
     Vertex quad[4] = {_quad[0], _quad[1], _quad[2], _quad[3]};
-    for (Vertex& v : quad)
-        v.color = color;
+    for (Vertex& v : quad) v.color = color;
     renderer->drawQuad(quad, _texture.get(), transform, _blendMode);
 }
 

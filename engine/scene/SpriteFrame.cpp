@@ -7,8 +7,7 @@ namespace engine {
 
 SpriteFrame* SpriteFrame::create(const std::string& fileName) {
     Texture2D* texture = TextureCache::getInstance()->addImage(fileName);
-    if (!texture)
-        return nullptr;
+    if (!texture) return nullptr;
     return createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
 }
 
@@ -21,10 +20,9 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return createWithTexture(texture, rect, false, Vec2::ZERO, rect.size);
 }
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
-                                            const Vec2& offset, const Size& originalSize) {
-    if (!texture)
-        return nullptr;
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                                            const Size& originalSize) {
+    if (!texture) return nullptr;
     auto* frame = new SpriteFrame();
     frame->_texture = texture;
     frame->_rect = rect;

@@ -19,8 +19,8 @@ public:
     // `rect` is in texture pixels from the top left, with the width and height of the piece as it
     // is shown (a rotated piece covers rect.height x rect.width in the sheet). `offset` moves the
     // piece's centre from the centre of `originalSize`, y up.
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
-                                          const Vec2& offset, const Size& originalSize);
+    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                                          const Size& originalSize);
 
     Texture2D* getTexture() const { return _texture.get(); }
     const Rect& getRect() const { return _rect; }

@@ -34,16 +34,14 @@ std::vector<float> numbersIn(const std::string& text) {
 
 bool readRect(const PropertyList& dict, const std::string& key, Rect& out) {
     const auto n = numbersIn(dict.getString(key));
-    if (n.size() != 4)
-        return false;
+    if (n.size() != 4) return false;
     out = Rect(n[0], n[1], n[2], n[3]);
     return true;
 }
 
 bool readPair(const PropertyList& dict, const std::string& key, float& a, float& b) {
     const auto n = numbersIn(dict.getString(key));
-    if (n.size() != 2)
-        return false;
+    if (n.size() != 2) return false;
     a = n[0];
     b = n[1];
     return true;
@@ -52,8 +50,7 @@ bool readPair(const PropertyList& dict, const std::string& key, float& a, float&
 std::string withPngExtension(const std::string& name) {
     const size_t dot = name.find_last_of('.');
     const size_t slash = name.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return name + ".png";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + ".png";
     return name.substr(0, dot) + ".png";
 }
 }  // namespace
@@ -63,16 +60,12 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
     return &cache;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    return addSpriteFramesWithFile(plist, "");
-}
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return addSpriteFramesWithFile(plist, ""); }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
-    if (isSpriteFramesWithFileLoaded(plist))
-        return true;
+    if (isSpriteFramesWithFileLoaded(plist)) return true;
     auto root = PropertyList::load(plist);
-    if (!root)
-        return false;
+    if (!root) return false;
     const PropertyList* frames = root->find("frames");
     if (!root->isDictionary() || !frames || !frames->isDictionary()) {
         log("%s: a sprite sheet needs a \"frames\" dictionary", plist.c_str());
@@ -82,12 +75,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     if (picture.empty()) {
         if (const PropertyList* meta = root->find("metadata")) {
             picture = meta->getString("realTextureFileName", meta->getString("textureFileName"));
-            if (!picture.empty())
-                picture = FileUtils::directoryOf(plist) + picture;
+            if (!picture.empty()) picture = FileUtils::directoryOf(plist) + picture;
         }
     }
-    if (picture.empty())
-        picture = withPngExtension(plist);
+    if (picture.empty()) picture = withPngExtension(plist);
     Texture2D* texture = TextureCache::getInstance()->addImage(picture);
     if (!texture) {
         log("%s: the sheet's picture \"%s\" cannot be loaded", plist.c_str(), picture.c_str());
@@ -107,16 +98,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
             rotated = f.getBool("textureRotated");
         } else if (ok && f.find("frame")) {
             ok = readRect(f, "frame", rect);
-            if (!readPair(f, "offset", offset.x, offset.y))
-                offset = Vec2::ZERO;
-            if (!readPair(f, "sourceSize", original.width, original.height))
-                original = rect.size;
+            if (!readPair(f, "offset", offset.x, offset.y)) offset = Vec2::ZERO;
+            if (!readPair(f, "sourceSize", original.width, original.height)) original = rect.size;
             rotated = f.getBool("rotated");
         } else if (ok && f.find("x")) {
             rect = Rect(static_cast<float>(f.getNumber("x")), static_cast<float>(f.getNumber("y")),
                         static_cast<float>(f.getNumber("width")), static_cast<float>(f.getNumber("height")));
-            offset =
-                Vec2(static_cast<float>(f.getNumber("offsetX")), static_cast<float>(f.getNumber("offsetY")));
+            offset = Vec2(static_cast<float>(f.getNumber("offsetX")), static_cast<float>(f.getNumber("offsetY")));
             original = Size(static_cast<float>(f.getNumber("originalWidth", rect.size.width)),
                             static_cast<float>(f.getNumber("originalHeight", rect.size.height)));
         } else {
@@ -144,14 +132,12 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (frame)
-        _frames[name] = frame;
+    if (frame) _frames[name] = frame;
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     auto it = _frames.find(name);
-    if (it != _frames.end())
-        return it->second.get();
+    if (it != _frames.end()) return it->second.get();
     // Plain picture files stand in for frames no sheet provides.
     if (!FileUtils::getInstance().isFileExist(name)) {
         logOnce("frame:" + name, "missing sprite frame \"" + name + "\"");
@@ -160,16 +146,12 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     return SpriteFrame::create(name);
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-    _frames.erase(name);
-}
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { _frames.erase(name); }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = _framesOfFile.find(plist);
-    if (it == _framesOfFile.end())
-        return;
-    for (const std::string& name : it->second)
-        _frames.erase(name);
+    if (it == _framesOfFile.end()) return;
+    for (const std::string& name : it->second) _frames.erase(name);
     _framesOfFile.erase(it);
 }
 

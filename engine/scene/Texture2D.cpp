@@ -22,16 +22,14 @@ uint64_t nextId() {
 Texture2D::Texture2D(Image image) : _image(std::move(image)), _id(nextId()) {}
 
 Texture2D* Texture2D::createWithImage(Image image) {
-    if (image.empty())
-        return nullptr;
+    if (image.empty()) return nullptr;
     auto* texture = new Texture2D(std::move(image));
     texture->autorelease();
     return texture;
 }
 
 Texture2D::~Texture2D() {
-    for (Observer* o : observers())
-        o->textureReleased(_id);
+    for (Observer* o : observers()) o->textureReleased(_id);
 }
 
 void Texture2D::updateWithImage(Image image) {

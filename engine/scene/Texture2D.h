@@ -21,9 +21,7 @@ public:
     int getPixelsWide() const { return _image.width; }
     int getPixelsHigh() const { return _image.height; }
     // One design unit per pixel.
-    Size getContentSize() const {
-        return Size(static_cast<float>(_image.width), static_cast<float>(_image.height));
-    }
+    Size getContentSize() const { return Size(static_cast<float>(_image.width), static_cast<float>(_image.height)); }
 
     // Smooth (linear) or blocky (nearest) sampling when drawn scaled; smooth by default.
     void setAntiAliasTexParameters() { _smooth = true; }

@@ -12,18 +12,14 @@ TextureCache* TextureCache::getInstance() {
 }
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
-    if (fileName.empty())
-        return nullptr;
+    if (fileName.empty()) return nullptr;
     // Keyed by the file found, so two spellings of one file share a texture.
     std::string key = FileUtils::getInstance().fullPathForFilename(fileName);
-    if (key.empty())
-        key = fileName;
+    if (key.empty()) key = fileName;
     auto it = _textures.find(key);
-    if (it != _textures.end())
-        return it->second.get();
+    if (it != _textures.end()) return it->second.get();
     auto image = ImageCodec::loadContent(fileName);
-    if (!image)
-        return nullptr;
+    if (!image) return nullptr;
     ++_loads;
     Texture2D* texture = Texture2D::createWithImage(std::move(*image));
     _textures[key] = texture;
@@ -31,14 +27,12 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
 }
 
 void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
-    if (texture)
-        _textures[key] = texture;
+    if (texture) _textures[key] = texture;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = _textures.find(key);
-    if (it == _textures.end())
-        it = _textures.find(FileUtils::getInstance().fullPathForFilename(key));
+    if (it == _textures.end()) it = _textures.find(FileUtils::getInstance().fullPathForFilename(key));
     return it == _textures.end() ? nullptr : it->second.get();
 }
 
@@ -49,8 +43,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-    if (_textures.erase(key) == 0)
-        _textures.erase(FileUtils::getInstance().fullPathForFilename(key));
+    if (_textures.erase(key) == 0) _textures.erase(FileUtils::getInstance().fullPathForFilename(key));
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -59,8 +52,6 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() {
-    _textures.clear();
-}
+void TextureCache::removeAllTextures() { _textures.clear(); }
 
 }  // namespace engine

@@ -156,8 +156,7 @@ bool KeyValueStore::openFile(const std::string& path) {
 
 KeyValueStore::OpenResult KeyValueStore::openConnection(const std::string& path) {
     closeConnection();
-    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         closeConnection();
         return OpenResult::CannotOpen;
     }
@@ -214,8 +213,8 @@ void KeyValueStore::setAside(const std::string& why) {
     std::string aside = path + ".corrupt";
     for (int n = 1; fileExists(aside) && n < 1000; ++n) aside = path + ".corrupt." + std::to_string(n);
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        log("KeyValueStore: %s: %s and cannot be moved aside; values will not be kept after this run",
-            path.c_str(), why.c_str());
+        log("KeyValueStore: %s: %s and cannot be moved aside; values will not be kept after this run", path.c_str(),
+            why.c_str());
         fallBackToMemory();
         return;
     }
@@ -299,8 +298,7 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
     auto v = read(key);
     if (!v) return defaultValue;
     if (v->kind != 'i') {
-        logOnce("store-kind:" + key,
-                "KeyValueStore: \"" + key + "\" holds " + kindName(v->kind) + ", not an integer");
+        logOnce("store-kind:" + key, "KeyValueStore: \"" + key + "\" holds " + kindName(v->kind) + ", not an integer");
         return defaultValue;
     }
     const long long n = std::get<long long>(v->data);
@@ -311,8 +309,7 @@ bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
     auto v = read(key);
     if (!v) return defaultValue;
     if (v->kind != 'b') {
-        logOnce("store-kind:" + key,
-                "KeyValueStore: \"" + key + "\" holds " + kindName(v->kind) + ", not a boolean");
+        logOnce("store-kind:" + key, "KeyValueStore: \"" + key + "\" holds " + kindName(v->kind) + ", not a boolean");
         return defaultValue;
     }
     return std::get<long long>(v->data) != 0;
@@ -322,8 +319,7 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
     auto v = read(key);
     if (!v) return defaultValue;
     if (v->kind != 's') {
-        logOnce("store-kind:" + key,
-                "KeyValueStore: \"" + key + "\" holds " + kindName(v->kind) + ", not a string");
+        logOnce("store-kind:" + key, "KeyValueStore: \"" + key + "\" holds " + kindName(v->kind) + ", not a string");
         return defaultValue;
     }
     return std::get<std::string>(v->data);
@@ -331,13 +327,9 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
 
 void KeyValueStore::setIntegerForKey(const std::string& key, int value) { write(key, Value{'i', value}); }
 
-void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
-    write(key, Value{'b', value ? 1LL : 0LL});
-}
+void KeyValueStore::setBoolForKey(const std::string& key, bool value) { write(key, Value{'b', value ? 1LL : 0LL}); }
 
-void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
-    write(key, Value{'s', value});
-}
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) { write(key, Value{'s', value}); }
 
 bool KeyValueStore::hasKey(const std::string& key) { return read(key).has_value(); }
 

@@ -87,8 +87,7 @@ private:
         long long v = 0;
         if (!parseWhole(text, v) || v < min || v > max) {
             return fail(el, std::string("<") + el->Name() + "> " + name + "=\"" + text +
-                                "\" is not a whole number from " + std::to_string(min) + " to " +
-                                std::to_string(max));
+                                "\" is not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
         }
         out = static_cast<int>(v);
         return true;
@@ -98,8 +97,7 @@ private:
         if (!text) return true;
         double v = 0;
         if (!parseWhole(text, v) || !std::isfinite(v)) {
-            return fail(el,
-                        std::string("<") + el->Name() + "> " + name + "=\"" + text + "\" is not a number");
+            return fail(el, std::string("<") + el->Name() + "> " + name + "=\"" + text + "\" is not a number");
         }
         out = v;
         return true;
@@ -108,8 +106,7 @@ private:
         const char* text = el->Attribute(name);
         if (!text) return true;
         if (!parseWhole(text, out)) {
-            return fail(el,
-                        std::string("<") + el->Name() + "> " + name + "=\"" + text + "\" is not a tile id");
+            return fail(el, std::string("<") + el->Name() + "> " + name + "=\"" + text + "\" is not a tile id");
         }
         return true;
     }
@@ -127,8 +124,7 @@ private:
     bool readProperties(const XMLElement* owner, MapProperties& out) {
         for (const XMLElement* list = owner->FirstChildElement("properties"); list;
              list = list->NextSiblingElement("properties")) {
-            for (const XMLElement* p = list->FirstChildElement("property"); p;
-                 p = p->NextSiblingElement("property")) {
+            for (const XMLElement* p = list->FirstChildElement("property"); p; p = p->NextSiblingElement("property")) {
                 const char* name = p->Attribute("name");
                 if (!name) return fail(p, "<property> has no name");
                 MapProperty property{name, text(p, "type"), ""};
@@ -155,15 +151,12 @@ private:
         for (const char* required : {"width", "height", "tilewidth", "tileheight"}) {
             if (!root->Attribute(required)) return fail(root, std::string("<map> has no ") + required);
         }
-        if (!readInt(root, "width", map.width, 1, kMaxSide) ||
-            !readInt(root, "height", map.height, 1, kMaxSide) ||
+        if (!readInt(root, "width", map.width, 1, kMaxSide) || !readInt(root, "height", map.height, 1, kMaxSide) ||
             !readInt(root, "tilewidth", map.tileWidth, 1, kMaxSide) ||
-            !readInt(root, "tileheight", map.tileHeight, 1, kMaxSide) ||
-            !readProperties(root, map.properties)) {
+            !readInt(root, "tileheight", map.tileHeight, 1, kMaxSide) || !readProperties(root, map.properties)) {
             return false;
         }
-        for (const XMLElement* el = root->FirstChildElement("tileset"); el;
-             el = el->NextSiblingElement("tileset")) {
+        for (const XMLElement* el = root->FirstChildElement("tileset"); el; el = el->NextSiblingElement("tileset")) {
             if (!readTileset(el, map)) return false;
         }
         return readLayers(root, 0, 0, true, map);
@@ -231,9 +224,8 @@ private:
                 return false;
             }
             if (o->Attribute("template")) {
-                report(o->GetLineNum(),
-                       "object " + std::to_string(object.id) +
-                           " uses a template; only what the map itself says about it is read");
+                report(o->GetLineNum(), "object " + std::to_string(object.id) +
+                                            " uses a template; only what the map itself says about it is read");
             }
             group.objects.push_back(std::move(object));
         }
@@ -269,8 +261,7 @@ private:
         const std::string_view body = data->GetText() ? data->GetText() : "";
         if (encoding.empty()) {
             if (!compression.empty()) return fail(data, "compression without an encoding");
-            for (const XMLElement* t = data->FirstChildElement("tile"); t;
-                 t = t->NextSiblingElement("tile")) {
+            for (const XMLElement* t = data->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile")) {
                 if (tiles.size() == count) return fail(t, "more tiles than the layer holds");
                 uint32_t gid = 0;
                 if (!readGid(t, "gid", gid)) return false;
@@ -291,13 +282,12 @@ private:
                 return fail(data, "compression \"" + compression + "\" is not read (zlib or gzip are)");
             }
             if (bytes.size() != expected) {
-                return fail(data, "the layer data holds " + std::to_string(bytes.size() / 4) +
-                                      " tiles, not " + std::to_string(count));
+                return fail(data, "the layer data holds " + std::to_string(bytes.size() / 4) + " tiles, not " +
+                                      std::to_string(count));
             }
             tiles.resize(count);
             for (size_t i = 0; i < count; ++i) {
-                tiles[i] = static_cast<uint32_t>(bytes[4 * i]) |
-                           static_cast<uint32_t>(bytes[4 * i + 1]) << 8 |
+                tiles[i] = static_cast<uint32_t>(bytes[4 * i]) | static_cast<uint32_t>(bytes[4 * i + 1]) << 8 |
                            static_cast<uint32_t>(bytes[4 * i + 2]) << 16 |
                            static_cast<uint32_t>(bytes[4 * i + 3]) << 24;
             }
@@ -305,25 +295,23 @@ private:
             return fail(data, "encoding \"" + encoding + "\" is not read (csv or base64 are)");
         }
         if (tiles.size() != count) {
-            return fail(data, "the layer data holds " + std::to_string(tiles.size()) + " tiles, not " +
-                                  std::to_string(count));
+            return fail(
+                data, "the layer data holds " + std::to_string(tiles.size()) + " tiles, not " + std::to_string(count));
         }
         return true;
     }
 
-    bool decodeCsv(const XMLElement* data, std::string_view body, size_t count,
-                   std::vector<uint32_t>& tiles) {
+    bool decodeCsv(const XMLElement* data, std::string_view body, size_t count, std::vector<uint32_t>& tiles) {
         size_t start = 0;
         while (start <= body.size()) {
             size_t comma = body.find(',', start);
             const bool last = comma == std::string_view::npos;
-            const std::string_view cell =
-                trimmed(body.substr(start, last ? std::string_view::npos : comma - start));
+            const std::string_view cell = trimmed(body.substr(start, last ? std::string_view::npos : comma - start));
             if (last && cell.empty() && !tiles.empty()) break;  // a trailing comma
             uint32_t gid = 0;
             if (!parseWhole(cell, gid)) {
-                return fail(data, "csv value " + std::to_string(tiles.size() + 1) + " (\"" +
-                                      std::string(cell) + "\") is not a tile id");
+                return fail(data, "csv value " + std::to_string(tiles.size() + 1) + " (\"" + std::string(cell) +
+                                      "\") is not a tile id");
             }
             if (tiles.size() == count) return fail(data, "more tiles than the layer holds");
             tiles.push_back(gid);
@@ -360,8 +348,7 @@ private:
     bool inflateAll(const XMLElement* data, const std::vector<uint8_t>& in, size_t expected, bool gzip,
                     std::vector<uint8_t>& out) {
         z_stream zs{};
-        if (inflateInit2(&zs, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK)
-            return fail(data, "cannot start zlib");
+        if (inflateInit2(&zs, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK) return fail(data, "cannot start zlib");
         // One byte more than the layer holds shows a stream that is too long without inflating it all.
         out.resize(expected + 1);
         zs.next_in = const_cast<Bytef*>(in.data());
@@ -374,8 +361,7 @@ private:
         if (rc != Z_STREAM_END) {
             if (rc == Z_BUF_ERROR && zs.avail_out == 0)
                 return fail(data, "the layer data holds more tiles than the layer");
-            return fail(
-                data, std::string("the ") + (gzip ? "gzip" : "zlib") + " layer data is damaged or cut short");
+            return fail(data, std::string("the ") + (gzip ? "gzip" : "zlib") + " layer data is damaged or cut short");
         }
         out.resize(produced);
         return true;

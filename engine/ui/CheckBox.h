@@ -21,9 +21,9 @@ public:
     bool init() override;
 
     // `backgroundSelected` is the background while a touch holds the box; empty names are skipped.
-    void loadTextures(const std::string& background, const std::string& backgroundSelected,
-                      const std::string& cross, const std::string& backgroundDisabled = "",
-                      const std::string& crossDisabled = "", TextureResType type = TextureResType::LOCAL);
+    void loadTextures(const std::string& background, const std::string& backgroundSelected, const std::string& cross,
+                      const std::string& backgroundDisabled = "", const std::string& crossDisabled = "",
+                      TextureResType type = TextureResType::LOCAL);
     const std::string& getBackgroundFile() const { return _backgroundFile; }
     const std::string& getBackgroundSelectedFile() const { return _backgroundSelectedFile; }
     const std::string& getCrossFile() const { return _crossFile; }

@@ -35,8 +35,8 @@ namespace {
 constexpr int kMaxDepth = 64;
 
 const std::set<std::string>& builtInTypes() {
-    static const std::set<std::string> types = {"Widget",   "Panel",     "ImageView",  "Button",     "CheckBox",
-                                                "Text",     "TextAtlas", "LoadingBar", "ScrollView", "PageView"};
+    static const std::set<std::string> types = {"Widget", "Panel",     "ImageView",  "Button",     "CheckBox",
+                                                "Text",   "TextAtlas", "LoadingBar", "ScrollView", "PageView"};
     return types;
 }
 
@@ -63,7 +63,9 @@ class Build {
 public:
     explicit Build(std::string file) : _file(std::move(file)) {}
 
-    void error(const std::string& path, const std::string& what) { _errors.push_back(_file + ": " + path + ": " + what); }
+    void error(const std::string& path, const std::string& what) {
+        _errors.push_back(_file + ": " + path + ": " + what);
+    }
     void warning(const std::string& path, const std::string& what) {
         _warnings.push_back(_file + ": " + path + ": " + what);
     }
@@ -242,10 +244,9 @@ void readPanel(Layout* panel, Fields& f) {
 void readScrollView(ScrollView* view, Fields& f) {
     readPanel(view, f);
     using D = ScrollView::Direction;
-    if (auto d = f.choice<D>("direction", {{"vertical", D::VERTICAL},
-                                           {"horizontal", D::HORIZONTAL},
-                                           {"both", D::BOTH},
-                                           {"none", D::NONE}})) {
+    if (auto d = f.choice<D>(
+            "direction",
+            {{"vertical", D::VERTICAL}, {"horizontal", D::HORIZONTAL}, {"both", D::BOTH}, {"none", D::NONE}})) {
         view->setDirection(*d);
     }
     if (auto s = f.size("innerSize")) view->setInnerContainerSize(*s);
@@ -389,7 +390,8 @@ Widget* makeBuiltIn(const std::string& type, Fields& f, Build& build) {
         if (auto p = f.picture("pressed")) button->loadTexturePressed(*p);
         if (auto p = f.picture("disabled")) button->loadTextureDisabled(*p);
         if (auto font = f.string("titleFont")) button->setTitleFontName(*font);
-        if (auto size = f.number("titleFontSize", 1, 1000, "a font size from 1 to 1000")) button->setTitleFontSize(*size);
+        if (auto size = f.number("titleFontSize", 1, 1000, "a font size from 1 to 1000"))
+            button->setTitleFontSize(*size);
         if (auto color = f.color("titleColor")) button->setTitleColor(*color);
         if (auto text = f.string("titleText")) button->setTitleText(*text);
         if (auto zoom = f.boolean("pressedZoom")) button->setPressedActionEnabled(*zoom);
@@ -603,7 +605,7 @@ Widget* LayoutReader::createCustomWidget(const CustomWidgetOrigin& origin) {
     auto it = _customTypes.find(origin.type);
     if (it == _customTypes.end()) {
         logOnce("layout-type:" + origin.type, "LayoutReader: the widget type \"" + origin.type +
-                                                   "\" is no longer registered; its clone is a plain widget");
+                                                  "\" is no longer registered; its clone is a plain widget");
         return Widget::create();
     }
     const CustomType type = it->second;

@@ -37,9 +37,10 @@ void PageView::copyClonedWidgetChildren(const Widget* model) {
 
 void PageView::prunePages() {
     // A page removed through its own parent is no longer a page.
-    _pages.erase(std::remove_if(_pages.begin(), _pages.end(),
-                                [this](const RefPtr<Widget>& page) { return page->getParent() != getInnerContainer(); }),
-                 _pages.end());
+    _pages.erase(
+        std::remove_if(_pages.begin(), _pages.end(),
+                       [this](const RefPtr<Widget>& page) { return page->getParent() != getInnerContainer(); }),
+        _pages.end());
 }
 
 std::vector<Widget*> PageView::getPages() const {
@@ -85,9 +86,7 @@ void PageView::removeAllPages() {
 
 Vec2 PageView::pagePosition(int index) const { return Vec2(-index * _contentSize.width, 0); }
 
-int PageView::clampIndex(int index) const {
-    return std::max(0, std::min(index, static_cast<int>(_pages.size()) - 1));
-}
+int PageView::clampIndex(int index) const { return std::max(0, std::min(index, static_cast<int>(_pages.size()) - 1)); }
 
 void PageView::layoutPages() {
     prunePages();

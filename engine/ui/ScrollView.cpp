@@ -123,9 +123,7 @@ void ScrollView::onSizeChanged() {
     if (_inner) applyInnerSize(_requestedInnerSize);
 }
 
-void ScrollView::setInnerContainerPosition(const Vec2& position) {
-    _inner->setPosition(clampInnerPosition(position));
-}
+void ScrollView::setInnerContainerPosition(const Vec2& position) { _inner->setPosition(clampInnerPosition(position)); }
 
 const Vec2& ScrollView::getInnerContainerPosition() const { return _inner->getPosition(); }
 
@@ -376,9 +374,8 @@ void ScrollView::dragBy(const Vec2& delta) {
         if (content < lo) return lo + (content - lo) / kOutsideDragRate;
         return content;
     };
-    _inner->setPosition(
-        Vec2(elastic(finger(at.x, low.x) + delta.x, low.x, _contentSize.width * kMaxOutsideFraction),
-             elastic(finger(at.y, low.y) + delta.y, low.y, _contentSize.height * kMaxOutsideFraction)));
+    _inner->setPosition(Vec2(elastic(finger(at.x, low.x) + delta.x, low.x, _contentSize.width * kMaxOutsideFraction),
+                             elastic(finger(at.y, low.y) + delta.y, low.y, _contentSize.height * kMaxOutsideFraction)));
 }
 
 void ScrollView::finishTouch() {

@@ -13,8 +13,8 @@ TextAtlas* TextAtlas::create() {
     return nullptr;
 }
 
-TextAtlas* TextAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                             int itemHeight, const std::string& startCharMap) {
+TextAtlas* TextAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                             const std::string& startCharMap) {
     TextAtlas* label = create();
     if (label) label->setProperty(text, charMapFile, itemWidth, itemHeight, startCharMap);
     return label;

@@ -289,14 +289,15 @@ void Widget::fitFace(Node* face, const Rect& box) {
     const Size size = face->getContentSize();
     face->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     face->setPosition(Vec2(box.getMidX(), box.getMidY()));
-    face->setScale(size.width > 0 ? box.size.width / size.width : 1, size.height > 0 ? box.size.height / size.height : 1);
+    face->setScale(size.width > 0 ? box.size.width / size.width : 1,
+                   size.height > 0 ? box.size.height / size.height : 1);
 }
 
 // ---- clones ----
 
 Widget* Widget::clone() const {
-    Widget* copy = _customOrigin ? LayoutReader::getInstance().createCustomWidget(*_customOrigin)
-                                 : createCloneInstance();
+    Widget* copy =
+        _customOrigin ? LayoutReader::getInstance().createCustomWidget(*_customOrigin) : createCloneInstance();
     if (!copy) return nullptr;
     copy->copyProperties(this);
     copy->copyClonedWidgetChildren(this);

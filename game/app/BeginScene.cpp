@@ -156,7 +156,8 @@ void BeginScene::toLoading() {
     const bool twoThirds = ratio == 2.0f / 3.0f, threeQuarters = ratio == 3.0f / 4.0f;
     if (twoThirds && cover) cover->setScale(0.9f);
     if (threeQuarters) {
-        if (Widget* ground = layout ? Helper::seekWidgetByName(layout, "ditu") : nullptr) ground->setScale(win.width / 640);
+        if (Widget* ground = layout ? Helper::seekWidgetByName(layout, "ditu") : nullptr)
+            ground->setScale(win.width / 640);
         if (grass) grass->setScale(win.width / 640);
     }
     auto wire = [this](Widget* button) {
@@ -165,7 +166,9 @@ void BeginScene::toLoading() {
             [this](engine::Ref* sender, Widget::TouchEventType type) { buttonEvent(sender, static_cast<int>(type)); });
     };
     for (const char* name : {"kaishi", "kaishi1"}) {
-        Widget* place = layout ? Helper::seekWidgetByName(layout, std::string(name) == "kaishi" ? "Image_kaishi" : "Image_kaishi_0") : nullptr;
+        Widget* place =
+            layout ? Helper::seekWidgetByName(layout, std::string(name) == "kaishi" ? "Image_kaishi" : "Image_kaishi_0")
+                   : nullptr;
         if (place) place->setVisible(false);
         ButtonArmature* button = ButtonArmature::create("dfengmian", name, "", "");
         if (!button || !holder) continue;
@@ -223,26 +226,40 @@ void BeginScene::update(float) {
 void BeginScene::firstLoadStep() {
     engine::ArmatureDataManager* animations = engine::ArmatureDataManager::getInstance();
     auto load = [animations](std::initializer_list<const char*> names) {
-        for (const char* name : names) animations->addArmatureFileInfo(std::string("animation/") + name + ".ExportJson");
+        for (const char* name : names)
+            animations->addArmatureFileInfo(std::string("animation/") + name + ".ExportJson");
     };
     switch (counter) {
-        case 10: load({"daoju1", "dchongwu"}); break;
-        case 15: load({"guanka_paizhi", "tongguan"}); break;
-        case 20: load({"jiaoxueshoushi", "anniu", "jiazai", "xinpai2"}); break;
-        case 30: load({"ddaditu", "djiangpai", "yaogan", "fuhuotexiao", "lvmaozi"}); break;
+        case 10:
+            load({"daoju1", "dchongwu"});
+            break;
+        case 15:
+            load({"guanka_paizhi", "tongguan"});
+            break;
+        case 20:
+            load({"jiaoxueshoushi", "anniu", "jiazai", "xinpai2"});
+            break;
+        case 30:
+            load({"ddaditu", "djiangpai", "yaogan", "fuhuotexiao", "lvmaozi"});
+            break;
         case 40:
             for (const char* record : {"animation/effect/fuhuoshengcheng.pqxe", "animation/effect/chuizhi.pqxe",
                                        "animation/effect/hecheng.pqxe"}) {
                 GameParticle::getPlist(record);
             }
             break;
-        case 60: SAdminister::getInstance()->initGame(); break;
+        case 60:
+            SAdminister::getInstance()->initGame();
+            break;
         case 70:
             for (const char* effect : {"yidong", "xx1", "xx2", "xx3"}) MusicManage::loadEffect(effect);
             for (int i = 1; i <= 12; ++i) MusicManage::loadEffect("hecheng_" + std::to_string(i));
             break;
-        case 80: GameLayer::initTileds(); break;
-        default: break;
+        case 80:
+            GameLayer::initTileds();
+            break;
+        default:
+            break;
     }
 }
 

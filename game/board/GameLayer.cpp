@@ -191,11 +191,16 @@ Floor* GameLayer::getFloor(int row, int col) const {
 Floor* GameLayer::getFloorForDir(Floor* cell, int dir) const {
     if (!cell) return nullptr;
     switch (dir) {
-        case MOVE_UP: return getFloor(cell->Row + 1, cell->Col);
-        case MOVE_DOWN: return getFloor(cell->Row - 1, cell->Col);
-        case MOVE_LEFT: return getFloor(cell->Row, cell->Col - 1);
-        case MOVE_RIGHT: return getFloor(cell->Row, cell->Col + 1);
-        default: return nullptr;
+        case MOVE_UP:
+            return getFloor(cell->Row + 1, cell->Col);
+        case MOVE_DOWN:
+            return getFloor(cell->Row - 1, cell->Col);
+        case MOVE_LEFT:
+            return getFloor(cell->Row, cell->Col - 1);
+        case MOVE_RIGHT:
+            return getFloor(cell->Row, cell->Col + 1);
+        default:
+            return nullptr;
     }
 }
 
@@ -203,11 +208,16 @@ namespace {
 // Whether the side of `next` that faces a cell moving in `dir` is free of a wall.
 bool facingSideOpen(const Floor* next, int dir) {
     switch (dir) {
-        case MOVE_UP: return next->bottomOpen;
-        case MOVE_DOWN: return next->topOpen;
-        case MOVE_LEFT: return next->rightOpen;
-        case MOVE_RIGHT: return next->leftOpen;
-        default: return false;
+        case MOVE_UP:
+            return next->bottomOpen;
+        case MOVE_DOWN:
+            return next->topOpen;
+        case MOVE_LEFT:
+            return next->rightOpen;
+        case MOVE_RIGHT:
+            return next->leftOpen;
+        default:
+            return false;
     }
 }
 }  // namespace

@@ -100,8 +100,7 @@ public:
 
     // ---- the backdrop ----
     void drawKuang();
-    engine::DrawNode* getRound(int width, int height, bool topLeft, bool topRight, bool bottomLeft,
-                               bool bottomRight);
+    engine::DrawNode* getRound(int width, int height, bool topLeft, bool topRight, bool bottomLeft, bool bottomRight);
     engine::DrawNode* getReverseAngle(int corner);
     // The polygons of those shapes, clockwise, in whole units.
     static std::vector<engine::Vec2> roundOutline(int width, int height, bool topLeft, bool topRight, bool bottomLeft,

@@ -24,7 +24,8 @@ std::vector<Vec2> arcPoints(int steps) {
     std::vector<Vec2> points;
     for (int n = steps; n >= 0; --n) {
         const double a = n * M_PI / (2.0 * steps);
-        points.emplace_back(static_cast<float>(std::trunc(20 * std::sin(a))), static_cast<float>(std::trunc(20 * std::cos(a))));
+        points.emplace_back(static_cast<float>(std::trunc(20 * std::sin(a))),
+                            static_cast<float>(std::trunc(20 * std::cos(a))));
     }
     return points;
 }
@@ -82,10 +83,18 @@ std::vector<Vec2> GameLayer::reverseAngleOutline(int corner) {
     std::vector<Vec2> v{Vec2(0, 0)};
     for (const Vec2& p : arcPoints(40)) {
         switch (corner) {
-            case 1: v.emplace_back(19 - p.x, -19 + p.y); break;
-            case 2: v.emplace_back(-19 + p.x, -19 + p.y); break;
-            case 3: v.emplace_back(-19 + p.x, 19 - p.y); break;
-            default: v.emplace_back(19 - p.x, 19 - p.y); break;
+            case 1:
+                v.emplace_back(19 - p.x, -19 + p.y);
+                break;
+            case 2:
+                v.emplace_back(-19 + p.x, -19 + p.y);
+                break;
+            case 3:
+                v.emplace_back(-19 + p.x, 19 - p.y);
+                break;
+            default:
+                v.emplace_back(19 - p.x, 19 - p.y);
+                break;
         }
     }
     return v;
@@ -218,7 +227,8 @@ void GameLayer::drawKuang() {
                         height = rect(i + 1, j).getMidY() - edge.getMinY();
                     }
                     if (fromLeft) {
-                        round(0, edge.getMinY(), rect(i, fCol).getMaxX(), height, false, topCorner, false, bottomCorner);
+                        round(0, edge.getMinY(), rect(i, fCol).getMaxX(), height, false, topCorner, false,
+                              bottomCorner);
                     } else {
                         const float x = std::trunc(rect(i, fCol).getMinX());
                         round(x, edge.getMinY(), W - x, height, topCorner, false, bottomCorner, false);

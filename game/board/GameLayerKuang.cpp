@@ -120,9 +120,9 @@ void GameLayer::scaleBoardBackground() {
         float x, y;  // 0 keeps the value so far
     };
     static const Shape kShapes[] = {
-        {3, 4, 0, 0.75f}, {3, 5, 0, 0.6f},  {3, 6, 0, 0.5f},    {4, 3, 0.75f, 0}, {4, 5, 0.98f, 0.8f},
-        {4, 6, 0, 0.65f}, {5, 3, 0.6f, 0},  {5, 4, 0.8f, 0},    {5, 6, 0.95f, 0.82f}, {6, 3, 0.5f, 0},
-        {6, 4, 0.65f, 0}, {6, 5, 0.8f, 0.98f},
+        {3, 4, 0, 0.75f},     {3, 5, 0, 0.6f},  {3, 6, 0, 0.5f},  {4, 3, 0.75f, 0},
+        {4, 5, 0.98f, 0.8f},  {4, 6, 0, 0.65f}, {5, 3, 0.6f, 0},  {5, 4, 0.8f, 0},
+        {5, 6, 0.95f, 0.82f}, {6, 3, 0.5f, 0},  {6, 4, 0.65f, 0}, {6, 5, 0.8f, 0.98f},
     };
     for (const Shape& shape : kShapes) {
         if (shape.rows != rows || shape.cols != cols) continue;
@@ -325,11 +325,13 @@ void GameLayer::initGameKuang() {
     showTopBarEndless = false;
     if (uiRoot) {
         topBar = engine::ui::Helper::seekWidgetByName(uiRoot, "Image_top");
-        scoreLabel = dynamic_cast<engine::ui::TextAtlas*>(engine::ui::Helper::seekWidgetByName(topBar ? topBar : uiRoot, "AtlasLabel_fenshu"));
+        scoreLabel = dynamic_cast<engine::ui::TextAtlas*>(
+            engine::ui::Helper::seekWidgetByName(topBar ? topBar : uiRoot, "AtlasLabel_fenshu"));
         if (scoreLabel) scoreLabel->setString("0");
         boardPanel = engine::ui::Helper::seekWidgetByName(uiRoot, "Panel_kuang");
         if (auto* title = dynamic_cast<engine::ui::Text*>(Helper::seekWidgetByName(uiRoot, "Label_guanka"))) {
-            title->setString(TextFormat::fill(SXmlManage::wordText("dijiguan"), {LevelManage::getInstance()->getLevel()}));
+            title->setString(
+                TextFormat::fill(SXmlManage::wordText("dijiguan"), {LevelManage::getInstance()->getLevel()}));
         }
     }
     if (!boardPanel) {

@@ -229,10 +229,17 @@ void GameLayer::countNumber() {
         normalMoveEnd();
     }
     switch (Tiled::playMusicIndex % 100) {
-        case 5: MusicManage::playEffect("jiesuo"); break;
-        case 15: MusicManage::playEffect("xiaobing"); break;
-        case 2: MusicManage::playEffect("xiaoxue"); break;
-        default: break;
+        case 5:
+            MusicManage::playEffect("jiesuo");
+            break;
+        case 15:
+            MusicManage::playEffect("xiaobing");
+            break;
+        case 2:
+            MusicManage::playEffect("xiaoxue");
+            break;
+        default:
+            break;
     }
     Tiled::playMusicIndex = 0;
     playCombo();
@@ -368,12 +375,11 @@ void GameLayer::moveNoEffect(MoveDir dir) {
         tile->setScale(s);
         tile->setAnchorPoint(anchor);
         tile->setPosition(cell->getPosition() + shift);
-        tile->runAction(engine::Sequence::create(
-            engine::ScaleTo::create(0.08, sx, sy), engine::ScaleTo::create(0.12, s, s),
-            engine::CallFunc::create([tile] {
-                tile->setAnchorPoint(Vec2::ZERO);
-                if (tile->Floor) tile->setPosition(tile->Floor->getPosition());
-            })));
+        tile->runAction(engine::Sequence::create(engine::ScaleTo::create(0.08, sx, sy),
+                                                 engine::ScaleTo::create(0.12, s, s), engine::CallFunc::create([tile] {
+                                                     tile->setAnchorPoint(Vec2::ZERO);
+                                                     if (tile->Floor) tile->setPosition(tile->Floor->getPosition());
+                                                 })));
     }
 }
 

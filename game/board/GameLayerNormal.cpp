@@ -34,7 +34,8 @@ void GameLayer::initNormalGame() {
     if (uiRoot) {
         endlessBar = engine::ui::Helper::seekWidgetByName(uiRoot, "Image_top_wuxian");
         engine::Node* bar = endlessBar ? static_cast<engine::Node*>(endlessBar) : uiRoot;
-        scoreLabel = dynamic_cast<engine::ui::TextAtlas*>(engine::ui::Helper::seekWidgetByName(bar, "AtlasLabel_tcnum"));
+        scoreLabel =
+            dynamic_cast<engine::ui::TextAtlas*>(engine::ui::Helper::seekWidgetByName(bar, "AtlasLabel_tcnum"));
         if (scoreLabel) scoreLabel->setString(std::to_string(score));
         updateEndlessBar();
         boardPanel = engine::ui::Helper::seekWidgetByName(uiRoot, "Panel_kuang");
@@ -77,10 +78,12 @@ void GameLayer::initNormalGame() {
 void GameLayer::updateEndlessBar() {
     if (!endlessBar) return;
     SAdminister* profile = SAdminister::getInstance();
-    if (auto* best = dynamic_cast<engine::ui::TextAtlas*>(engine::ui::Helper::seekWidgetByName(endlessBar, "AtlasLabel_zuigao"))) {
+    if (auto* best = dynamic_cast<engine::ui::TextAtlas*>(
+            engine::ui::Helper::seekWidgetByName(endlessBar, "AtlasLabel_zuigao"))) {
         best->setString(std::to_string(profile->getHighScore()));
     }
-    if (auto* merge = dynamic_cast<engine::ui::TextAtlas*>(engine::ui::Helper::seekWidgetByName(endlessBar, "AtlasLabel_hechengshu"))) {
+    if (auto* merge = dynamic_cast<engine::ui::TextAtlas*>(
+            engine::ui::Helper::seekWidgetByName(endlessBar, "AtlasLabel_hechengshu"))) {
         merge->setString(std::to_string(profile->getmaxNum()));
     }
 }

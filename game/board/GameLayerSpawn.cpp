@@ -110,7 +110,8 @@ void GameLayer::spawnOn(Floor* cell) {
         total += odds[i];
         if (total > r) {
             tile->appear(10, spawnLevels[i]);
-            if (i < levels->spawnBuffs.size() && levels->spawnBuffs[i] > 0) tile->setCompoundBuff(levels->spawnBuffs[i]);
+            if (i < levels->spawnBuffs.size() && levels->spawnBuffs[i] > 0)
+                tile->setCompoundBuff(levels->spawnBuffs[i]);
             return;
         }
     }

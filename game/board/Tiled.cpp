@@ -25,11 +25,16 @@ bool Tiled::isplaymusic = true;
 namespace {
 int musicRank(int code) {
     switch (code) {
-        case 5: return 4;
-        case 2: return 3;
-        case 15: return 2;
-        case 0: return 0;
-        default: return 1;
+        case 5:
+            return 4;
+        case 2:
+            return 3;
+        case 15:
+            return 2;
+        case 0:
+            return 0;
+        default:
+            return 1;
     }
 }
 
@@ -237,8 +242,16 @@ bool Tiled::isCanMove() const {
 bool Tiled::isCompoundResolve() const {
     if (!isVisible()) return false;
     switch (Type) {
-        case 2: case 22: case 28: case 29: case 33: case 34: case 35: return true;
-        default: return false;
+        case 2:
+        case 22:
+        case 28:
+        case 29:
+        case 33:
+        case 34:
+        case 35:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -318,10 +331,20 @@ void Tiled::actionEnd() {
 
 void Tiled::resolve() {
     switch (Type) {
-        case 2: snowDisappear(); break;
-        case 28: case 29: cloudDisappear(); break;
-        case 33: case 34: case 35: boxDisappear(); break;
-        default: break;
+        case 2:
+            snowDisappear();
+            break;
+        case 28:
+        case 29:
+            cloudDisappear();
+            break;
+        case 33:
+        case 34:
+        case 35:
+            boxDisappear();
+            break;
+        default:
+            break;
     }
 }
 

@@ -46,7 +46,9 @@ std::string MusicManage::effectPath(const std::string& name) {
     return name.find('.') == std::string::npos ? "sounds2/" + name + ".ogg" : name;
 }
 
-void MusicManage::loadEffect(const std::string& name) { engine::AudioService::getInstance().preloadEffect(effectPath(name)); }
+void MusicManage::loadEffect(const std::string& name) {
+    engine::AudioService::getInstance().preloadEffect(effectPath(name));
+}
 
 void MusicManage::playEffect(const std::string& name, bool loop) {
     if (!s_isMusic) return;

@@ -52,14 +52,15 @@ void UMClickAgent::onEvent(const std::string& id) {
 }
 
 void UMClickAgent::onEvent(const std::string& id, const std::string& label) {
-    if (!JniCaller::callVoid(kClickAgent, "clickAgentOnEvent", "(Ljava/lang/String;Ljava/lang/String;)V", {id, label})) {
+    if (!JniCaller::callVoid(kClickAgent, "clickAgentOnEvent", "(Ljava/lang/String;Ljava/lang/String;)V",
+                             {id, label})) {
         engine::log("error to UMClickAgent::onEvent");
     }
 }
 
 void UMClickAgent::onEvent(const std::string& id, const std::string& label, int count) {
     if (!JniCaller::callVoid(kClickAgent, "clickAgentOnEvent", "(Ljava/lang/String;Ljava/lang/String;I)V",
-                            {id, label, count})) {
+                             {id, label, count})) {
         engine::log("error to UMClickAgent::onEvent");
     }
 }

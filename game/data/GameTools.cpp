@@ -235,8 +235,10 @@ void GameTools::prompt(engine::Node* parent, const engine::Vec2& position, float
     parent->addChild(bubble, 100, 33);
     const std::vector<std::string> pieces = splitString(text, ',');
     // A text with fewer pieces than asked shows nothing rather than reading past its end.
-    const std::string shown = index >= 0 && index < static_cast<int>(pieces.size()) ? pieces[static_cast<size_t>(index)] : "";
-    if (auto* info = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByName(bubble, "Label_info"))) info->setString(shown);
+    const std::string shown =
+        index >= 0 && index < static_cast<int>(pieces.size()) ? pieces[static_cast<size_t>(index)] : "";
+    if (auto* info = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByName(bubble, "Label_info")))
+        info->setString(shown);
     if (lifetime != 0) {
         bubble->runAction(Sequence::create(ScaleTo::create(0.1, 1.0f), DelayTime::create(lifetime),
                                            ScaleTo::create(0.1, 0.1f), RemoveSelf::create()));

@@ -17,7 +17,9 @@ LevelInfo LevelInfo::fromText(int level, const std::string& text) {
     if (pieces.empty()) return info;
     // Pieces missing from a short text keep their defaults; stars stay within 0 to 3 so that a
     // tampered store cannot point the map at star pictures that do not exist.
-    auto piece = [&](size_t i, int fallback) { return i < pieces.size() ? GameTools::leadingInt(pieces[i]) : fallback; };
+    auto piece = [&](size_t i, int fallback) {
+        return i < pieces.size() ? GameTools::leadingInt(pieces[i]) : fallback;
+    };
     info.bestStars = std::clamp(piece(1, 0), 0, 3);
     info.plays = std::max(0, piece(2, 0));
     info.wins = std::max(0, piece(3, 0));

@@ -18,7 +18,7 @@ const char* const kLevelTable = "xml/level.xml";
 
 // The goal fields of a level record, in the order the goal list is built, with their codes.
 const std::pair<const char*, int> kGoalFields[] = {
-    {"ice", 30},  {"snow", 31},     {"smallmonster", 3}, {"bigmonster", 18}, {"chain", 5},     {"ball", 6},
+    {"ice", 30},   {"snow", 31},     {"smallmonster", 3}, {"bigmonster", 18}, {"chain", 5},     {"ball", 6},
     {"board", 32}, {"compound", 11}, {"wipe", 12},        {"score", 13},      {"survival", 14}, {"yuliu1", 15},
 };
 
@@ -132,8 +132,8 @@ void LevelManage::initLevel(int newLevel) {
         // An odds entry without a value of its own cannot be spawned; leaving it out keeps the
         // two lists the same length.
         if (i >= values.size()) {
-            engine::logOnce("yuliu4:" + std::to_string(newLevel),
-                            "xml/level.xml: level " + std::to_string(newLevel) + " has fewer \"yuliu4\" than \"yuliu3\" entries");
+            engine::logOnce("yuliu4:" + std::to_string(newLevel), "xml/level.xml: level " + std::to_string(newLevel) +
+                                                                      " has fewer \"yuliu4\" than \"yuliu3\" entries");
             break;
         }
         int buff = 0;

@@ -73,9 +73,11 @@ void SAdminister::initGame() {
 
     initEnargy();
 
-    engine::Director::getInstance()->getScheduler()->schedule([](float) {
-        if (hasInstance()) getInstance()->enargyTick();
-    }, engine::Scheduler::globalTarget(), 1.0f, false, kTickKey);
+    engine::Director::getInstance()->getScheduler()->schedule(
+        [](float) {
+            if (hasInstance()) getInstance()->enargyTick();
+        },
+        engine::Scheduler::globalTarget(), 1.0f, false, kTickKey);
 
     deriveSignCount();
 

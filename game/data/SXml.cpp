@@ -32,8 +32,7 @@ SXml* SXml::xmlWithText(const std::string& text, const std::string& source) {
 bool SXml::parse(const char* data, size_t size, const std::string& source) {
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.Parse(data, size) != tinyxml2::XML_SUCCESS) {
-        engine::log("SXml: %s is not readable XML (line %d: %s)", source.c_str(), doc.ErrorLineNum(),
-                    doc.ErrorStr());
+        engine::log("SXml: %s is not readable XML (line %d: %s)", source.c_str(), doc.ErrorLineNum(), doc.ErrorStr());
         return false;
     }
     const tinyxml2::XMLElement* root = doc.RootElement();

@@ -19,8 +19,7 @@ public:
     SXml* createXml(const std::string& path);
     // The field of a record of a table; "0" when the table cannot be read; null when the record
     // or field is missing.
-    const std::string* getXmlCCStringForName(const std::string& path, const std::string& key,
-                                             const std::string& field);
+    const std::string* getXmlCCStringForName(const std::string& path, const std::string& key, const std::string& field);
     // A text of "xml/word.xml" for showing: a missing id gives the empty text (logged once).
     static std::string wordText(const std::string& textId);
 

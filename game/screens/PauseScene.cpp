@@ -69,7 +69,8 @@ void PauseScene::onEnter() {
 void PauseScene::leave(engine::FiniteTimeAction* then) {
     if (leaving) return;
     leaving = true;
-    engine::FiniteTimeAction* done = engine::Sequence::create(then, engine::CallFunc::create([this] { removeFromParent(); }));
+    engine::FiniteTimeAction* done =
+        engine::Sequence::create(then, engine::CallFunc::create([this] { removeFromParent(); }));
     if (panel) {
         GameTools::box_pullDown(panel, done, false);
     } else {
@@ -89,8 +90,8 @@ void PauseScene::buttonEvent(engine::Ref* sender, int type) {
         close();
     } else if (name == "Button_zhu") {
         // The endless game stays saved, so the player can pick it up again from the title.
-        engine::Director::getInstance()->replaceScene(
-            engine::TransitionFade::create(1.0, LoadingScene::scene(endless ? LoadingScene::kTitle : LoadingScene::kMap)));
+        engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(
+            1.0, LoadingScene::scene(endless ? LoadingScene::kTitle : LoadingScene::kMap)));
     } else if (name == "Button_fanhui") {
         leave(engine::CallFunc::create([game] {
             if (game) game->toMenu(8);

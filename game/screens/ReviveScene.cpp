@@ -128,7 +128,8 @@ void ReviveScene::setReviveType(int kind) {
         }
     }
     if (Widget* goldPanel = Helper::seekWidgetByName(layout, "Panel_jinbixiaohao")) {
-        if (auto* priceLabel = dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(goldPanel, "AtlasLabel_fuhuo"))) {
+        if (auto* priceLabel =
+                dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(goldPanel, "AtlasLabel_fuhuo"))) {
             priceLabel->setString(std::to_string(price));
         }
     }
@@ -219,7 +220,8 @@ void ReviveScene::revive() {
         if (engine::ui::Widget* ui = game->getInterface()) {
             if (Widget* panel = Helper::seekWidgetByName(ui, "Panel_shijian")) {
                 const engine::Size size = panel->getContentSize();
-                target = game->convertToNodeSpace(panel->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+                target =
+                    game->convertToNodeSpace(panel->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
             }
         }
         picture->runAction(engine::Sequence::create(

@@ -14,7 +14,8 @@ std::vector<std::unique_ptr<PQX_system>> GameParticle::s_plistList;
 float PQX_system::at(size_t offset) const {
     if (offset + 4 > kSize) return 0;
     const uint32_t bits = static_cast<uint32_t>(bytes[offset]) | static_cast<uint32_t>(bytes[offset + 1]) << 8 |
-                          static_cast<uint32_t>(bytes[offset + 2]) << 16 | static_cast<uint32_t>(bytes[offset + 3]) << 24;
+                          static_cast<uint32_t>(bytes[offset + 2]) << 16 |
+                          static_cast<uint32_t>(bytes[offset + 3]) << 24;
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;

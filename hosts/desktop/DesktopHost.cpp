@@ -74,7 +74,8 @@ int DesktopHost::run(engine::Application& app) {
     }
     if (_options.frameGiven || _options.headless) {
         director->setView(engine::View::createWithRect(
-            "My Game", engine::Rect(0, 0, static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight))));
+            "My Game",
+            engine::Rect(0, 0, static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight))));
     }
     if (!app.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "merge-meadow: the game failed to start\n");
@@ -160,8 +161,8 @@ int DesktopHost::runWindow() {
     engine::Director* director = engine::Director::getInstance();
     engine::View* view = director->getView();
     const engine::Size frame = view->getFrameSize();
-    auto window = engine::sdl::SdlWindow::open(view->getTitle(), static_cast<int>(frame.width),
-                                               static_cast<int>(frame.height));
+    auto window =
+        engine::sdl::SdlWindow::open(view->getTitle(), static_cast<int>(frame.width), static_cast<int>(frame.height));
     if (!window) {
         std::fprintf(stderr, "merge-meadow: cannot open a window (try --headless)\n");
         return 1;

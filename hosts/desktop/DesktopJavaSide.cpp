@@ -50,12 +50,13 @@ void installDesktopJavaSide(DesktopJavaSide& side) {
         side.quitRequested = true;
         return JavaResult::none();
     });
-    java.define("org/share/ShareSDK", "sendReq", "(Ljava/lang/String;)V", [&side](const std::vector<engine::JavaArg>& args) {
-        const std::string path = args.empty() ? std::string() : text(args[0]);
-        engine::log("share: the picture to share is %s", path.c_str());
-        if (side.openSharedPictures && !path.empty()) openWithDesktop(path);
-        return JavaResult::none();
-    });
+    java.define("org/share/ShareSDK", "sendReq", "(Ljava/lang/String;)V",
+                [&side](const std::vector<engine::JavaArg>& args) {
+                    const std::string path = args.empty() ? std::string() : text(args[0]);
+                    engine::log("share: the picture to share is %s", path.c_str());
+                    if (side.openSharedPictures && !path.empty()) openWithDesktop(path);
+                    return JavaResult::none();
+                });
     java.define("org/tools/NotificationMessage", "pushMessage", "(Ljava/lang/String;II)V",
                 [](const std::vector<engine::JavaArg>& args) {
                     if (args.size() == 3) {

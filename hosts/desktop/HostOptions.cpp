@@ -32,9 +32,8 @@ int daysInMonth(int year, int month) {
 std::optional<ClockSetting> parseClockSetting(const std::string& text) {
     ClockSetting c;
     if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') ||
-        text[13] != ':' || text[16] != ':' || !parseDigits(text, 0, 4, c.year) ||
-        !parseDigits(text, 5, 2, c.month) || !parseDigits(text, 8, 2, c.day) ||
-        !parseDigits(text, 11, 2, c.hour) || !parseDigits(text, 14, 2, c.minute) ||
+        text[13] != ':' || text[16] != ':' || !parseDigits(text, 0, 4, c.year) || !parseDigits(text, 5, 2, c.month) ||
+        !parseDigits(text, 8, 2, c.day) || !parseDigits(text, 11, 2, c.hour) || !parseDigits(text, 14, 2, c.minute) ||
         !parseDigits(text, 17, 2, c.second)) {
         return std::nullopt;
     }
@@ -48,8 +47,7 @@ std::optional<ClockSetting> parseClockSetting(const std::string& text) {
     } else if (!zone.empty()) {
         int hours = 0, minutes = 0;
         if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':' ||
-            !parseDigits(zone, 1, 2, hours) || !parseDigits(zone, 4, 2, minutes) || hours > 14 ||
-            minutes > 59) {
+            !parseDigits(zone, 1, 2, hours) || !parseDigits(zone, 4, 2, minutes) || hours > 14 || minutes > 59) {
             return std::nullopt;
         }
         c.utcOffsetSeconds = (zone[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
@@ -106,8 +104,8 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
             if (!value(v)) return false;
             size_t x = v.find('x');
             long w = 0, h = 0;
-            if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) ||
-                w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+            if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) || w <= 0 ||
+                h <= 0 || w > 8192 || h > 8192) {
                 error = "--frame wants WIDTHxHEIGHT in pixels, not \"" + v + "\"";
                 return false;
             }

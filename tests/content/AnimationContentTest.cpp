@@ -57,7 +57,8 @@ TEST_F(AnimationContent, EveryMovementPlaysWithoutAComplaint) {
                 stage->addChild(node);
                 node->getAnimation()->play(movement.name);
                 driver.runFrames(2);
-                EXPECT_TRUE(log.lines().empty()) << file << " " << armature->name << "/" << movement.name << ":\n" << log.text();
+                EXPECT_TRUE(log.lines().empty()) << file << " " << armature->name << "/" << movement.name << ":\n"
+                                                 << log.text();
                 log.clear();
                 node->removeFromParent();
             }
@@ -146,8 +147,8 @@ std::vector<Wanted> wantedMovements(const std::string& armature) {
 }
 
 TEST_F(AnimationContent, TheGamesMovementsExistAndLoopOnlyWhenIdle) {
-    const char* armatures[] = {"xinpai2", "guanka_paizhi", "daoju1",    "tongguan",   "lvmaozi",
-                               "dfengmian", "yaogan",    "dchongwu", "fuhuotexiao"};
+    const char* armatures[] = {"xinpai2",   "guanka_paizhi", "daoju1",   "tongguan",   "lvmaozi",
+                               "dfengmian", "yaogan",        "dchongwu", "fuhuotexiao"};
     for (const char* name : armatures) {
         const std::string file = std::string("animation/") + name + ".ExportJson";
         ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(file)) << log.text();
@@ -171,7 +172,8 @@ TEST_F(AnimationContent, TheGamesMovementsExistAndLoopOnlyWhenIdle) {
 TEST_F(AnimationContent, IndexPlayedFilesHaveTheirMovementsInPlace) {
     const std::pair<const char*, int> files[] = {{"jiazai", 1}, {"jiaoxueshoushi", 3}};
     for (const auto& [name, count] : files) {
-        ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(std::string("animation/") + name + ".ExportJson"));
+        ASSERT_TRUE(
+            ArmatureDataManager::getInstance()->addArmatureFileInfo(std::string("animation/") + name + ".ExportJson"));
         const auto data = ArmatureDataManager::getInstance()->getArmatureData(name);
         ASSERT_NE(data, nullptr) << name;
         ASSERT_GE(static_cast<int>(data->movements.size()), count) << name;

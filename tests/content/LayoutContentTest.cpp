@@ -100,18 +100,54 @@ struct Expected {
 
 const std::vector<Expected> kExpected = {
     {"ui.ExportJson",
-     {"Panel_4", "Image_top", "Image_top/AtlasLabel_fenshu", "Image_top_wuxian", "Image_top_wuxian/AtlasLabel_tcnum",
-      "Image_top_wuxian/AtlasLabel_zuigao", "Image_top_wuxian/AtlasLabel_hechengshu", "Button_zanting",
-      "Image_top/Image_donghua", "Image_top_wuxian/Image_donghua", "Panel_kuang", "Panel_19",
-      "Panel_19/Image_tiaojian", "Image_tiaojian/Image_tjicon", "Image_tiaojian/AtlasLabel_tcnum", "Panel_19/Image_fenshu",
-      "Image_fenshu/AtlasLabel_tcnum", "Panel_bushu/AtlasLabel_xianzhi", "Panel_shijian/Panel_huang",
-      "Panel_shijian/Panel_hong", "Panel_huang/AtlasLabel_xiaoshi", "Panel_huang/AtlasLabel_fenzhong",
-      "Panel_hong/AtlasLabel_xiaoshi", "Panel_hong/AtlasLabel_fenzhong", "Label_guanka", "ProgressBar_jindu",
-      "ProgressBar_jindu/Widget_lizi", "Image_anxing1", "Image_anxing2", "Image_anxing3", "Image_xing1", "Image_xing2",
-      "Image_xing3", "ScrollView_prop", "daoju_1/AtlasLabel_num1", "daoju_1/Image_di", "daoju_2/AtlasLabel_num2",
-      "daoju_2/Image_di", "daoju_3/AtlasLabel_num3", "daoju_3/Image_di", "daoju_4/AtlasLabel_num4", "daoju_4/Image_di",
-      "daoju_5/AtlasLabel_num5", "daoju_5/Image_di", "daoju_10/AtlasLabel_num10", "daoju_10/Image_di",
-      "daoju_11/AtlasLabel_num11", "daoju_11/Image_di"}},
+     {"Panel_4",
+      "Image_top",
+      "Image_top/AtlasLabel_fenshu",
+      "Image_top_wuxian",
+      "Image_top_wuxian/AtlasLabel_tcnum",
+      "Image_top_wuxian/AtlasLabel_zuigao",
+      "Image_top_wuxian/AtlasLabel_hechengshu",
+      "Button_zanting",
+      "Image_top/Image_donghua",
+      "Image_top_wuxian/Image_donghua",
+      "Panel_kuang",
+      "Panel_19",
+      "Panel_19/Image_tiaojian",
+      "Image_tiaojian/Image_tjicon",
+      "Image_tiaojian/AtlasLabel_tcnum",
+      "Panel_19/Image_fenshu",
+      "Image_fenshu/AtlasLabel_tcnum",
+      "Panel_bushu/AtlasLabel_xianzhi",
+      "Panel_shijian/Panel_huang",
+      "Panel_shijian/Panel_hong",
+      "Panel_huang/AtlasLabel_xiaoshi",
+      "Panel_huang/AtlasLabel_fenzhong",
+      "Panel_hong/AtlasLabel_xiaoshi",
+      "Panel_hong/AtlasLabel_fenzhong",
+      "Label_guanka",
+      "ProgressBar_jindu",
+      "ProgressBar_jindu/Widget_lizi",
+      "Image_anxing1",
+      "Image_anxing2",
+      "Image_anxing3",
+      "Image_xing1",
+      "Image_xing2",
+      "Image_xing3",
+      "ScrollView_prop",
+      "daoju_1/AtlasLabel_num1",
+      "daoju_1/Image_di",
+      "daoju_2/AtlasLabel_num2",
+      "daoju_2/Image_di",
+      "daoju_3/AtlasLabel_num3",
+      "daoju_3/Image_di",
+      "daoju_4/AtlasLabel_num4",
+      "daoju_4/Image_di",
+      "daoju_5/AtlasLabel_num5",
+      "daoju_5/Image_di",
+      "daoju_10/AtlasLabel_num10",
+      "daoju_10/Image_di",
+      "daoju_11/AtlasLabel_num11",
+      "daoju_11/Image_di"}},
     {"ui_zhujiemian.ExportJson",
      {"Panel_18", "Panel_18/Image_donghua", "ditu", "Image_kaishi", "Image_kaishi_0", "Button_fankui", "Image_jindu",
       "Image_jindu/ProgressBar_jindu", "ProgressBar_jindu/Widget_lizi", "Button_gengduoyouxi"}},
@@ -157,7 +193,8 @@ TEST_F(LayoutContent, GameScreenKeepsTheBoardClearAndThePropBarOff) {
     EXPECT_FALSE(Helper::seekWidgetByName(root, "ScrollView_prop")->isVisible());
     // Every prop of a level's bar is a check box, except the three that act at once.
     for (int id : {1, 3, 4, 5}) {
-        EXPECT_NE(dynamic_cast<CheckBox*>(Helper::seekWidgetByName(root, "daoju_" + std::to_string(id))), nullptr) << id;
+        EXPECT_NE(dynamic_cast<CheckBox*>(Helper::seekWidgetByName(root, "daoju_" + std::to_string(id))), nullptr)
+            << id;
     }
     for (int id : {2, 10, 11}) {
         EXPECT_NE(dynamic_cast<Button*>(Helper::seekWidgetByName(root, "daoju_" + std::to_string(id))), nullptr) << id;
@@ -182,7 +219,8 @@ TEST_F(LayoutContent, TemplatesAreDirectChildrenCentredOnTheirPlace) {
         auto* widget = dynamic_cast<Widget*>(root->getChildByName(name));
         ASSERT_NE(widget, nullptr) << name << " is not a direct child of the root";
         EXPECT_EQ(widget->getAnchorPoint(), Vec2(0.5f, 0.5f)) << name;
-        for (const char* child : children) EXPECT_NE(Helper::seekWidgetByName(widget, child), nullptr) << name << "/" << child;
+        for (const char* child : children)
+            EXPECT_NE(Helper::seekWidgetByName(widget, child), nullptr) << name << "/" << child;
     }
 }
 

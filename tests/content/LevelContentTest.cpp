@@ -91,8 +91,8 @@ TEST_F(LevelContent, EveryMapReadsWithoutAComplaint) {
     }
 }
 
-const char* const kGoalFields[] = {"ice",      "snow",     "smallmonster", "bigmonster", "chain", "ball",
-                                   "board",    "compound", "wipe",         "score",      "survival", "yuliu1"};
+const char* const kGoalFields[] = {"ice",   "snow",     "smallmonster", "bigmonster", "chain",    "ball",
+                                   "board", "compound", "wipe",         "score",      "survival", "yuliu1"};
 
 TEST_F(LevelContent, EveryLevelRecordIsCompleteAndConsistent) {
     const auto levels = readTable("xml/level.xml");
@@ -139,7 +139,8 @@ TEST_F(LevelContent, EveryLevelRecordIsCompleteAndConsistent) {
                 const std::vector<std::string> values = split(item, ',');
                 long count = 0, tile = 0;
                 const bool numbered = std::string(goalField) == "compound" || std::string(goalField) == "wipe";
-                ASSERT_EQ(values.size(), numbered ? 2u : 1u) << where << ": \"" << goalField << "\" item \"" << item << "\"";
+                ASSERT_EQ(values.size(), numbered ? 2u : 1u)
+                    << where << ": \"" << goalField << "\" item \"" << item << "\"";
                 EXPECT_TRUE(wholeNumber(values.back(), &count) && count > 0) << where << ": " << goalField;
                 if (numbered) {
                     EXPECT_TRUE(wholeNumber(values[0], &tile) && tileNumber(tile)) << where << ": " << goalField;
@@ -188,8 +189,8 @@ TEST_F(LevelContent, EveryLevelRecordIsCompleteAndConsistent) {
 }
 
 // Map object kinds the board knows: special cells, monsters, walls, bosses and tile types.
-const std::set<int> kObjectKinds = {1, 2, 3, 5, 6, 7, 9, 10, 15, 16, 17, 18, 19, 20, 21,
-                                    22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35};
+const std::set<int> kObjectKinds = {1,  2,  3,  5,  6,  7,  9,  10, 15, 16, 17, 18, 19, 20,
+                                    21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35};
 // Kinds whose cell takes no tile of the player's.
 const std::set<int> kBlockingKinds = {2, 5, 16, 22, 28, 29, 33, 34, 35};
 
@@ -234,7 +235,8 @@ TEST_F(LevelContent, EveryBoardCanBeBuiltAndPlayed) {
             }
         }
         const int visibleRows = std::min(map->height, 6);
-        EXPECT_GE(visibleRows * map->width - static_cast<int>(blocked.size()), 8) << where << ": too few free cells to play";
+        EXPECT_GE(visibleRows * map->width - static_cast<int>(blocked.size()), 8)
+            << where << ": too few free cells to play";
         EXPECT_TRUE(record.at("yuliu5") != "0" || placedTiles > 0) << where << " starts with an empty board";
     }
 }

@@ -22,7 +22,8 @@ constexpr char kSignature[] = "MergeMeadowPQX0001";  // 18 characters and the ze
 
 float floatAt(const std::vector<uint8_t>& record, size_t offset) {
     const uint32_t bits = static_cast<uint32_t>(record[offset]) | static_cast<uint32_t>(record[offset + 1]) << 8 |
-                          static_cast<uint32_t>(record[offset + 2]) << 16 | static_cast<uint32_t>(record[offset + 3]) << 24;
+                          static_cast<uint32_t>(record[offset + 2]) << 16 |
+                          static_cast<uint32_t>(record[offset + 3]) << 24;
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -35,8 +36,8 @@ struct ParticleRecordContent : ::testing::Test {
 
 TEST_F(ParticleRecordContent, TheGamesRecordsAreThere) {
     const std::vector<std::string> files = assetFiles("", {".pqxe"});
-    for (const char* name : {"animation/effect/fuhuoshengcheng.pqxe", "animation/effect/chuizhi.pqxe",
-                             "animation/effect/hecheng.pqxe"}) {
+    for (const char* name :
+         {"animation/effect/fuhuoshengcheng.pqxe", "animation/effect/chuizhi.pqxe", "animation/effect/hecheng.pqxe"}) {
         EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
     }
 }

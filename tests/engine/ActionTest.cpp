@@ -215,8 +215,8 @@ TEST_F(ActionTest, RepeatAndRepeatForeverCountTheirCycles) {
 
 TEST_F(ActionTest, RepeatForeverOfAVanishingCycleLetsTheFrameEnd) {
     unsigned int cycles = 0;
-    node->runAction(RepeatForever::create(
-        Sequence::create(DelayTime::create(1e-20), CallFunc::create([&] { ++cycles; }))));
+    node->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(1e-20), CallFunc::create([&] { ++cycles; }))));
     driver.runFrames(2);
     EXPECT_GT(cycles, 0u);
     EXPECT_LE(cycles, 2 * (Scheduler::kMaxTicksPerFrame + 1));

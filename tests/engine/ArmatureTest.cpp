@@ -28,9 +28,7 @@ struct Event {
     unsigned long frame;
     MovementEventType type;
     std::string movement;
-    bool operator==(const Event& o) const {
-        return frame == o.frame && type == o.type && movement == o.movement;
-    }
+    bool operator==(const Event& o) const { return frame == o.frame && type == o.type && movement == o.movement; }
 };
 
 std::ostream& operator<<(std::ostream& out, const Event& e) {
@@ -67,8 +65,7 @@ struct ArmatureTest : ::testing::Test {
     std::vector<Event> without(std::vector<Event> events, MovementEventType type) {
         std::vector<Event> kept;
         for (const Event& e : events) {
-            if (e.type != type)
-                kept.push_back(e);
+            if (e.type != type) kept.push_back(e);
         }
         return kept;
     }
@@ -99,12 +96,11 @@ TEST_F(ArmatureTest, MovementPlayedDuringAFrameFirstStepsInTheNext) {
     std::vector<Event> events;
     Armature* armature = addProbe(&events);
     // Played from an action in frame 5, before that frame's animation step.
-    armature->runAction(Sequence::create(DelayTime::create(5.0f / 60), CallFunc::create([armature] {
-                                             armature->getAnimation()->play("pop");
-                                         })));
+    armature->runAction(Sequence::create(DelayTime::create(5.0f / 60),
+                                         CallFunc::create([armature] { armature->getAnimation()->play("pop"); })));
     driver.runFrames(30);
-    EXPECT_EQ(events, (std::vector<Event>{{6, MovementEventType::START, "pop"},
-                                          {23, MovementEventType::COMPLETE, "pop"}}));
+    EXPECT_EQ(events,
+              (std::vector<Event>{{6, MovementEventType::START, "pop"}, {23, MovementEventType::COMPLETE, "pop"}}));
 }
 
 TEST_F(ArmatureTest, LoopCompleteComesOncePerCycleAndNeverComplete) {
@@ -145,9 +141,9 @@ TEST_F(ArmatureTest, ReplacingAMovementCancelsItsCompletion) {
     driver.runFrames(5);
     armature->getAnimation()->play("pop");
     driver.runFrames(30);
-    EXPECT_EQ(without(events, MovementEventType::START),
-              (std::vector<Event>{{40, MovementEventType::COMPLETE, "idle"},
-                                  {83, MovementEventType::COMPLETE, "pop"}}));
+    EXPECT_EQ(
+        without(events, MovementEventType::START),
+        (std::vector<Event>{{40, MovementEventType::COMPLETE, "idle"}, {83, MovementEventType::COMPLETE, "pop"}}));
 }
 
 TEST_F(ArmatureTest, StopAndPauseHoldTheMovement) {
@@ -211,12 +207,10 @@ TEST_F(ArmatureTest, CallbackMayRemoveItsOwnArmature) {
     Armature* first = addProbe(nullptr);
     Armature* second = addProbe(&events);
     int firstCalls = 0;
-    first->getAnimation()->setMovementEventCallFunc(
-        [&](Armature* a, MovementEventType type, const std::string&) {
-            ++firstCalls;
-            if (type == MovementEventType::COMPLETE)
-                a->removeFromParent();
-        });
+    first->getAnimation()->setMovementEventCallFunc([&](Armature* a, MovementEventType type, const std::string&) {
+        ++firstCalls;
+        if (type == MovementEventType::COMPLETE) a->removeFromParent();
+    });
     first->getAnimation()->play("pop");
     second->getAnimation()->play("pop");
     driver.runFrames(30);
@@ -234,11 +228,9 @@ TEST_F(ArmatureTest, ArmatureThatLeftTheStageGetsNoCallback) {
     Armature* detached = addProbe(&events);
     RefPtr<Armature> keep(detached);
     // Both complete in frame 18; the remover is stepped first and takes the victim off the stage.
-    remover->getAnimation()->setMovementEventCallFunc(
-        [&](Armature*, MovementEventType type, const std::string&) {
-            if (type == MovementEventType::COMPLETE)
-                victim->removeFromParent();
-        });
+    remover->getAnimation()->setMovementEventCallFunc([&](Armature*, MovementEventType type, const std::string&) {
+        if (type == MovementEventType::COMPLETE) victim->removeFromParent();
+    });
     remover->getAnimation()->play("pop");
     victim->getAnimation()->play("pop");
     detached->getAnimation()->play("pop");
@@ -258,15 +250,12 @@ TEST_F(ArmatureTest, CallbackMayReplaceTheMovementAndItself) {
     Armature* armature = addProbe(nullptr);
     armature->getAnimation()->setMovementEventCallFunc(
         [&](Armature* a, MovementEventType type, const std::string& movement) {
-            if (type != MovementEventType::COMPLETE)
-                return;
+            if (type != MovementEventType::COMPLETE) return;
             seen.push_back("first:" + movement);
             a->getAnimation()->play("slow");
-            a->getAnimation()->setMovementEventCallFunc(
-                [&](Armature*, MovementEventType t, const std::string& m) {
-                    if (t == MovementEventType::COMPLETE)
-                        seen.push_back("second:" + m);
-                });
+            a->getAnimation()->setMovementEventCallFunc([&](Armature*, MovementEventType t, const std::string& m) {
+                if (t == MovementEventType::COMPLETE) seen.push_back("second:" + m);
+            });
         });
     armature->getAnimation()->play("pop");
     driver.runFrames(40);
@@ -304,8 +293,7 @@ TEST_F(ArmatureTest, KeysSwitchTheDisplayShown) {
     armature->getAnimation()->play("flip");
     auto shown = [&] {
         std::vector<bool> visible;
-        for (int d = 0; d < 2; ++d)
-            visible.push_back(armature->getDisplayNode(0, d)->isVisible());
+        for (int d = 0; d < 2; ++d) visible.push_back(armature->getDisplayNode(0, d)->isVisible());
         return visible;
     };
     EXPECT_EQ(shown(), (std::vector<bool>{true, false}));
@@ -327,8 +315,7 @@ TEST_F(ArmatureTest, BoundingBoxPlacesTheSkeletonOrigin) {
     EXPECT_EQ(armature->getBoundingBox(), Rect(150, 260, 100, 80));
     armature->getAnimation()->play("idle");
     // The track at skeleton (0, 0) sits at the armature's position.
-    EXPECT_TRUE(
-        armature->getTrackNode(0)->convertToWorldSpace(Vec2::ZERO).fuzzyEquals(Vec2(200, 300), 1e-4f));
+    EXPECT_TRUE(armature->getTrackNode(0)->convertToWorldSpace(Vec2::ZERO).fuzzyEquals(Vec2(200, 300), 1e-4f));
     armature->setScale(2);
     EXPECT_EQ(armature->getBoundingBox(), Rect(100, 220, 200, 160));
 }
@@ -365,8 +352,7 @@ TEST_F(ArmatureTest, UnloadingForgetsTheArmaturesButNotThoseMade) {
 }
 
 TEST_F(ArmatureTest, BoundingBoxWithoutOneInTheFileComesFromTheDisplays) {
-    ASSERT_TRUE(
-        ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/example_xinpai2.ExportJson"));
+    ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/example_xinpai2.ExportJson"));
     Armature* tile = Armature::create("xinpai2");
     ASSERT_NE(tile, nullptr);
     // The 20 x 16 tile picture centred on the origin; the number label and the shrunken first

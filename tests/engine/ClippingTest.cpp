@@ -126,8 +126,7 @@ TEST(ClippingTest, AlphaThresholdCountsOnlyTheStencilPicturesSolidPart) {
     // The stencil picture is 40 x 40: solid on its left half, see-through on the right.
     Image half(40, 40, Color4B(255, 255, 255, 0));
     for (int y = 0; y < 40; ++y) {
-        for (int x = 0; x < 20; ++x)
-            half.setPixel(x, y, kWhite);
+        for (int x = 0; x < 20; ++x) half.setPixel(x, y, kWhite);
     }
     for (float threshold : {0.5f, 1.0f}) {
         SCOPED_TRACE(threshold);
@@ -167,8 +166,7 @@ struct ClippingPanel : Node {
         panel->autorelease();
         return panel;
     }
-    void visit(Renderer* renderer, const AffineTransform& parent, uint8_t opacity,
-               const Color3B& color) override {
+    void visit(Renderer* renderer, const AffineTransform& parent, uint8_t opacity, const Color3B& color) override {
         renderer->pushClipRect(Rect(Vec2::ZERO, _contentSize), getNodeToParentTransform().then(parent));
         Node::visit(renderer, parent, opacity, color);
         renderer->popClipRect();

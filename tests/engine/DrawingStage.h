@@ -53,12 +53,10 @@ struct Stage {
 inline ::testing::AssertionResult near(const Color4B& actual, const Color4B& expected, int tolerance = 3) {
     const int d = std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g),
                             std::abs(actual.b - expected.b), std::abs(actual.a - expected.a)});
-    if (d <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "," << int(actual.a)
-           << ") for (" << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ","
-           << int(expected.a) << ")";
+    if (d <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
+                                         << "," << int(actual.a) << ") for (" << int(expected.r) << ","
+                                         << int(expected.g) << "," << int(expected.b) << "," << int(expected.a) << ")";
 }
 
 }  // namespace drawing_test

@@ -30,8 +30,7 @@ namespace {
 Image markedPicture() {
     Image image(40, 20, kWhite);
     for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x)
-            image.setPixel(x, y, kBlue);
+        for (int x = 0; x < 4; ++x) image.setPixel(x, y, kBlue);
     }
     return image;
 }
@@ -181,17 +180,14 @@ TEST(DrawingTest, SpriteSheetFramesShowTheirPieceRotatedOrNot) {
     // quarter clockwise in the 20 x 10 area at (10, 0), top left corner blue.
     Image sheet(30, 20, kBlack);
     for (int y = 0; y < 20; ++y) {
-        for (int x = 0; x < 10; ++x)
-            sheet.setPixel(x, y, kRed);
+        for (int x = 0; x < 10; ++x) sheet.setPixel(x, y, kRed);
     }
     for (int y = 0; y < 10; ++y) {
-        for (int x = 10; x < 30; ++x)
-            sheet.setPixel(x, y, kWhite);
+        for (int x = 10; x < 30; ++x) sheet.setPixel(x, y, kWhite);
     }
     // b's top left (shown) sits at the stored area's top right.
     for (int y = 0; y < 3; ++y) {
-        for (int x = 27; x < 30; ++x)
-            sheet.setPixel(x, y, kBlue);
+        for (int x = 27; x < 30; ++x) sheet.setPixel(x, y, kBlue);
     }
     stage.writePicture("sheet.png", sheet);
     std::ofstream(stage.driver.dataDir() + "/sheet.plist")
@@ -283,8 +279,7 @@ TEST(DrawingTest, LabelsMeasureTheirTextAndWrapInABox) {
     Stage stage;
     Label* word = Label::createWithSystemFont("Hello", "Arial", 30);
     Label* longer = Label::createWithSystemFont("Hello Hello", "Arial", 30);
-    Label* boxed =
-        Label::createWithSystemFont("Hello Hello", "Arial", 30, Size(100, 0), TextHAlignment::CENTER);
+    Label* boxed = Label::createWithSystemFont("Hello Hello", "Arial", 30, Size(100, 0), TextHAlignment::CENTER);
     ASSERT_TRUE(word && longer && boxed);
     EXPECT_GT(word->getContentSize().width, 40);
     EXPECT_NEAR(word->getContentSize().height, 35, 4);

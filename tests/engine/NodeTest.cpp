@@ -61,12 +61,12 @@ TEST_F(NodeTest, ChildrenDrawByZThenArrivalAndNegativeZUnderTheParent) {
     parent->addChild(Probe::create("c0", &log), 0);
     parent->addChild(Probe::create("under", &log), -1);
     parent->addChild(Probe::create("d1", &log), 1);
-    EXPECT_EQ(draws(), (std::vector<std::string>{"draw under", "draw parent", "draw a0", "draw c0", "draw d1",
-                                                  "draw b2"}));
+    EXPECT_EQ(draws(),
+              (std::vector<std::string>{"draw under", "draw parent", "draw a0", "draw c0", "draw d1", "draw b2"}));
     // Changing z later puts the node after the others of its new z.
     parent->getChildByName("a0")->setLocalZOrder(1);
-    EXPECT_EQ(draws(), (std::vector<std::string>{"draw under", "draw parent", "draw c0", "draw d1", "draw a0",
-                                                  "draw b2"}));
+    EXPECT_EQ(draws(),
+              (std::vector<std::string>{"draw under", "draw parent", "draw c0", "draw d1", "draw a0", "draw b2"}));
 }
 
 TEST_F(NodeTest, HiddenNodesDrawNothingBelowThem) {

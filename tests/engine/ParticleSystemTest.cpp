@@ -38,9 +38,7 @@ public:
         lastBlend = blend;
     }
     // The centre of quad `i` in design units.
-    Vec2 centre(size_t i) const {
-        return (world[i * 4] + world[i * 4 + 1] + world[i * 4 + 2] + world[i * 4 + 3]) / 4;
-    }
+    Vec2 centre(size_t i) const { return (world[i * 4] + world[i * 4 + 1] + world[i * 4 + 2] + world[i * 4 + 3]) / 4; }
     std::vector<Vec2> world;
     std::vector<Color4B> colors;
     size_t triangles = 0;
@@ -302,8 +300,7 @@ TEST_F(ParticleSystemTest, ParticlesDrawFromTheEnginesOwnGenerator) {
         scene->addChild(p);
         driver.runFrames(6);
         std::vector<float> xs;
-        for (int i = 0; i < p->getParticleCount(); ++i)
-            xs.push_back(p->getParticles()[static_cast<size_t>(i)].pos.x);
+        for (int i = 0; i < p->getParticleCount(); ++i) xs.push_back(p->getParticles()[static_cast<size_t>(i)].pos.x);
         p->removeFromParent();
         return xs;
     };

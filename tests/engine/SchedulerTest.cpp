@@ -148,8 +148,8 @@ TEST_F(SchedulerTest, TimersPauseOffTheStageAndResumeOnReentry) {
 
 TEST_F(SchedulerTest, GlobalTargetRunsAcrossSceneChanges) {
     int ticks = 0;
-    Director::getInstance()->getScheduler()->schedule([&](float) { ++ticks; }, Scheduler::globalTarget(), 1.0f,
-                                                      false, "energy");
+    Director::getInstance()->getScheduler()->schedule([&](float) { ++ticks; }, Scheduler::globalTarget(), 1.0f, false,
+                                                      "energy");
     driver.runFrames(60);
     Director::getInstance()->replaceScene(Scene::create());
     driver.runFrames(60);

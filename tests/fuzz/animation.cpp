@@ -18,12 +18,18 @@ namespace {
 
 const char* easeName(KeyEase ease) {
     switch (ease) {
-        case KeyEase::Linear: return "linear";
-        case KeyEase::Hold: return "hold";
-        case KeyEase::SineIn: return "sineIn";
-        case KeyEase::SineOut: return "sineOut";
-        case KeyEase::SineInOut: return "sineInOut";
-        case KeyEase::BackOut: return "backOut";
+        case KeyEase::Linear:
+            return "linear";
+        case KeyEase::Hold:
+            return "hold";
+        case KeyEase::SineIn:
+            return "sineIn";
+        case KeyEase::SineOut:
+            return "sineOut";
+        case KeyEase::SineInOut:
+            return "sineInOut";
+        case KeyEase::BackOut:
+            return "backOut";
     }
     return "";
 }
@@ -33,16 +39,24 @@ json rgb(const Color3B& c) { return json::array({c.r, c.g, c.b}); }
 
 json written(const DisplayData& d) {
     if (d.kind == DisplayData::Kind::Text) {
-        return {{"text", d.text}, {"font", d.font}, {"size", d.fontSize}, {"color", rgb(d.textColor)},
+        return {{"text", d.text},
+                {"font", d.font},
+                {"size", d.fontSize},
+                {"color", rgb(d.textColor)},
                 {"anchor", pair(d.anchor)}};
     }
     return {{"image", d.image}, {"anchor", pair(d.anchor)}};
 }
 
 json written(const KeyFrameData& k) {
-    return {{"frame", k.frame},       {"display", k.display},        {"position", pair(k.position)},
-            {"scale", json::array({k.scaleX, k.scaleY})}, {"rotation", k.rotation}, {"opacity", k.opacity},
-            {"color", rgb(k.color)},  {"ease", easeName(k.ease)}};
+    return {{"frame", k.frame},
+            {"display", k.display},
+            {"position", pair(k.position)},
+            {"scale", json::array({k.scaleX, k.scaleY})},
+            {"rotation", k.rotation},
+            {"opacity", k.opacity},
+            {"color", rgb(k.color)},
+            {"ease", easeName(k.ease)}};
 }
 
 json written(const AnimationFileData& file) {
@@ -75,8 +89,8 @@ json written(const AnimationFileData& file) {
 }
 
 bool same(const DisplayData& a, const DisplayData& b) {
-    return a.kind == b.kind && a.image == b.image && a.text == b.text && a.font == b.font &&
-           a.fontSize == b.fontSize && a.textColor == b.textColor && a.anchor == b.anchor;
+    return a.kind == b.kind && a.image == b.image && a.text == b.text && a.font == b.font && a.fontSize == b.fontSize &&
+           a.textColor == b.textColor && a.anchor == b.anchor;
 }
 
 bool same(const KeyFrameData& a, const KeyFrameData& b) {

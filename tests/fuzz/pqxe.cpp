@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Held here too: an emitter that is done removes itself from the stage.
         const engine::RefPtr<GameParticle> effect(GameParticle::createWithRecord(*record));
         require(static_cast<bool>(effect), "a record makes no emitter");
-        require(effect->getTotalParticles() >= 0 && effect->getTotalParticles() <= engine::ParticleSystem::kMaxParticles,
-                "a particle count outside the emitter's bounds");
+        require(
+            effect->getTotalParticles() >= 0 && effect->getTotalParticles() <= engine::ParticleSystem::kMaxParticles,
+            "a particle count outside the emitter's bounds");
         environment.stage()->addChild(effect.get());
         environment.driver().runFrames(4);
         require(effect->getParticleCount() <= effect->getTotalParticles(), "more particles than room");

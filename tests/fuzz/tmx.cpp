@@ -28,7 +28,8 @@ std::string written(const MapProperties& properties) {
     if (properties.empty()) return "";
     std::string text = "<properties>";
     for (const auto& p : properties.all()) {
-        text += "<property" + attribute("name", p.name) + attribute("type", p.type) + attribute("value", p.value) + "/>";
+        text +=
+            "<property" + attribute("name", p.name) + attribute("type", p.type) + attribute("value", p.value) + "/>";
     }
     return text + "</properties>\n";
 }
@@ -101,9 +102,9 @@ bool same(const TileMap& a, const TileMap& b) {
     for (size_t i = 0; i < a.layers.size(); ++i) {
         const auto& l = a.layers[i];
         const auto& m = b.layers[i];
-        if (l.id != m.id || l.name != m.name || l.width != m.width || l.height != m.height ||
-            l.offsetX != m.offsetX || l.offsetY != m.offsetY || l.visible != m.visible ||
-            !same(l.properties, m.properties) || l.tiles != m.tiles) {
+        if (l.id != m.id || l.name != m.name || l.width != m.width || l.height != m.height || l.offsetX != m.offsetX ||
+            l.offsetY != m.offsetY || l.visible != m.visible || !same(l.properties, m.properties) ||
+            l.tiles != m.tiles) {
             return false;
         }
     }

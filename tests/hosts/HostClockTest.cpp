@@ -33,10 +33,9 @@ TEST(HostClockTest, ReadsADateAndTimeWithAnOptionalZone) {
             << g.text;
         EXPECT_EQ(c->utcOffsetSeconds, g.offset) << g.text;
     }
-    for (const char* bad :
-         {"", "2026-12-31", "2026-12-31 24:00:00", "2026-13-01 00:00:00", "2027-02-29 00:00:00",
-          "2026-04-31 10:00:00", "2026-12-31 23:59:5", "2026-12-31 23:59:50 ", "2026/12/31 23:59:50",
-          "2026-12-31 23:59:50+8", "2026-12-31 23:59:50+15:00", "1969-12-31 23:59:59"}) {
+    for (const char* bad : {"", "2026-12-31", "2026-12-31 24:00:00", "2026-13-01 00:00:00", "2027-02-29 00:00:00",
+                            "2026-04-31 10:00:00", "2026-12-31 23:59:5", "2026-12-31 23:59:50 ", "2026/12/31 23:59:50",
+                            "2026-12-31 23:59:50+8", "2026-12-31 23:59:50+15:00", "1969-12-31 23:59:59"}) {
         EXPECT_FALSE(host::parseClockSetting(bad)) << bad;
     }
 
@@ -60,8 +59,8 @@ TEST(HostClockTest, AHeadlessRunStartsTheCalendarThereAndMovesItWithGameTime) {
     const std::string dir = mkdtemp(pattern);
     host::HostOptions options;
     std::string error;
-    ASSERT_TRUE(host::parseHostOptions({"--headless", "--frames", "600", "--assets", dir, "--data-dir",
-                                        dir + "/data", "--clock", "2026-12-31T23:59:55+08:00"},
+    ASSERT_TRUE(host::parseHostOptions({"--headless", "--frames", "600", "--assets", dir, "--data-dir", dir + "/data",
+                                        "--clock", "2026-12-31T23:59:55+08:00"},
                                        options, error))
         << error;
     EmptyApplication app;

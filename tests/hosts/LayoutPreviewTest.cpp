@@ -26,9 +26,9 @@ struct LayoutPreviewTest : ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     int preview(const std::string& layout) {
-        const std::vector<std::string> args{"--headless", "--frames",  "2", "--frame", "640x1066",
-                                            "--assets",   MM_TEST_FIXTURE_DIR, "--data-dir", dir + "/data",
-                                            "--preview",  layout,      "--screenshot", dir + "/shot.png"};
+        const std::vector<std::string> args{
+            "--headless", "--frames",    "2",         "--frame", "640x1066",     "--assets",       MM_TEST_FIXTURE_DIR,
+            "--data-dir", dir + "/data", "--preview", layout,    "--screenshot", dir + "/shot.png"};
         host::HostOptions options;
         std::string error;
         EXPECT_TRUE(host::parseHostOptions(args, options, error)) << error;

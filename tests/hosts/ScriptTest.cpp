@@ -43,8 +43,7 @@ struct InputLog {
         touches->onTouchBegan = [this, node, who](Touch* t, Event*) {
             const Size size = node->getContentSize();
             const Vec2 local = node->convertToNodeSpace(t->getLocation());
-            if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height)
-                return false;
+            if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height) return false;
             add(who + " began", t->getLocation());
             return true;
         };
@@ -53,8 +52,7 @@ struct InputLog {
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, node);
         auto* keys = EventListenerKeyboard::create();
         keys->onKeyReleased = [this, who](KeyCode key, Event*) {
-            if (key == KeyCode::Back)
-                lines.push_back(who + " back");
+            if (key == KeyCode::Back) lines.push_back(who + " back");
         };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, node);
     }
@@ -73,8 +71,7 @@ TEST(ScriptTest, ReportsTheLineOfAFault) {
         {"wait 1\n\nwait -2\n", "test.txt:3: wait wants a whole number of frames"},
         {"seconds 1\nswipe up\nswipe sideways\n", "test.txt:3: swipe wants up, down, left or right"},
         {"tap 1 2\nkey back\nkey home\n", "test.txt:3: key knows only back"},
-        {"quit\nwait 1\nscreenshot shot.gif\n",
-         "test.txt:3: screenshot wants a file name ending in .png or .jpg"},
+        {"quit\nwait 1\nscreenshot shot.gif\n", "test.txt:3: screenshot wants a file name ending in .png or .jpg"},
         {"dump a.json\nclock +5\nclock 5\n", "test.txt:3: clock wants +SECONDS"},
         {"drag 1 2 3 4\ntap\n", "test.txt:2: tap wants X Y or a node name"},
     };
@@ -86,8 +83,7 @@ TEST(ScriptTest, ReportsTheLineOfAFault) {
     }
     host::Script script;
     std::string error;
-    ASSERT_TRUE(
-        host::parseScript("  tap Button_ok  # the green one\r\ntap 10 20\ntap 10\n", "t", script, error))
+    ASSERT_TRUE(host::parseScript("  tap Button_ok  # the green one\r\ntap 10 20\ntap 10\n", "t", script, error))
         << error;
     ASSERT_EQ(script.commands.size(), 3u);
     EXPECT_EQ(script.commands[0].kind, host::ScriptCommand::Kind::TapName);
@@ -144,12 +140,11 @@ TEST(ScriptTest, CommandsDriveInputFramesAndTheClock) {
     EXPECT_NEAR(clock.now(), 1000 + 40.0 / 60 + 60, 1e-6);
 
     ASSERT_TRUE(driver.runScript("swipe up\nkey back\ndrag 10 20 70 80\n", &error)) << error;
-    EXPECT_EQ(log.lines,
-              (std::vector<std::string>{"pad began 320,533", "pad moved 320,567", "pad moved 320,600",
-                                        "pad moved 320,633", "pad moved 320,667", "pad moved 320,700",
-                                        "pad ended 320,733", "pad back", "pad began 10,20", "pad moved 20,30",
-                                        "pad moved 30,40", "pad moved 40,50", "pad moved 50,60",
-                                        "pad moved 60,70", "pad ended 70,80"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"pad began 320,533", "pad moved 320,567", "pad moved 320,600",
+                                                   "pad moved 320,633", "pad moved 320,667", "pad moved 320,700",
+                                                   "pad ended 320,733", "pad back", "pad began 10,20",
+                                                   "pad moved 20,30", "pad moved 30,40", "pad moved 40,50",
+                                                   "pad moved 50,60", "pad moved 60,70", "pad ended 70,80"}));
 
     const unsigned long before = driver.frame();
     ASSERT_TRUE(driver.runScript("wait 1\nquit\nwait 50\n", &error)) << error;
@@ -168,8 +163,7 @@ TEST(ScriptTest, ScreenshotAndDumpShowTheRunningScene) {
     label->setPosition(320, 800);
     label->setTag(7);
     red->addChild(label);
-    ASSERT_TRUE(
-        ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/example_xinpai2.ExportJson"));
+    ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/example_xinpai2.ExportJson"));
     Armature* tile = Armature::create("xinpai2");
     ASSERT_TRUE(tile);
     tile->getAnimation()->play("4jingzhi");
@@ -223,9 +217,7 @@ struct TapApplication : Application {
         count->setPosition(320, 300);
         scene->addChild(count);
         auto* touches = EventListenerTouchOneByOne::create();
-        touches->onTouchBegan = [go](Touch* t, Event*) {
-            return go->getBoundingBox().containsPoint(t->getLocation());
-        };
+        touches->onTouchBegan = [go](Touch* t, Event*) { return go->getBoundingBox().containsPoint(t->getLocation()); };
         touches->onTouchEnded = [count](Touch*, Event*) {
             count->setString(std::to_string(std::stoi(count->getString()) + 1));
         };
@@ -247,11 +239,10 @@ struct HostRun {
     ~HostRun() { std::filesystem::remove_all(dir); }
     // Runs the program with a script, headless unless told otherwise; the exit status, with what
     // it printed in `err`.
-    int run(const std::string& script, std::string& err, std::vector<std::string> extra = {},
-            bool headless = true) {
+    int run(const std::string& script, std::string& err, std::vector<std::string> extra = {}, bool headless = true) {
         std::ofstream(dir + "/run.txt") << script;
-        std::vector<std::string> args{"--assets", dir + "/assets", "--data-dir", dir + "/data",
-                                      "--script", dir + "/run.txt"};
+        std::vector<std::string> args{"--assets",    dir + "/assets", "--data-dir",
+                                      dir + "/data", "--script",      dir + "/run.txt"};
         if (headless) args.insert(args.begin(), "--headless");
         args.insert(args.end(), extra.begin(), extra.end());
         host::HostOptions options;
@@ -270,9 +261,9 @@ TEST(ScriptTest, AHeadlessRunTapsANamedNodeAndWritesWhatItSees) {
     std::string err;
     const std::string shot = host.dir + "/after.png";
     const std::string dump = host.dir + "/after.json";
-    ASSERT_EQ(host.run("tap go\ntap go\nwait 3\nscreenshot " + shot + "\ndump " + dump + "\n", err,
-                       {"--frame", "480x720"}),
-              0)
+    ASSERT_EQ(
+        host.run("tap go\ntap go\nwait 3\nscreenshot " + shot + "\ndump " + dump + "\n", err, {"--frame", "480x720"}),
+        0)
         << err;
     const nlohmann::json tree = nlohmann::json::parse(std::ifstream(dump));
     EXPECT_EQ(tree["children"][1]["name"], "count");
@@ -308,8 +299,7 @@ TEST(ScriptTest, AScriptFaultStopsTheRunWithItsLine) {
 TEST(ScriptTest, OptionsOfTheProgram) {
     host::HostOptions options;
     std::string error;
-    ASSERT_TRUE(host::parseHostOptions({"--seed", "4294967295", "--script", "a.txt"}, options, error))
-        << error;
+    ASSERT_TRUE(host::parseHostOptions({"--seed", "4294967295", "--script", "a.txt"}, options, error)) << error;
     EXPECT_EQ(options.seed, 4294967295u);
     EXPECT_EQ(options.scriptPath, "a.txt");
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--seed", "-1"},
@@ -325,8 +315,8 @@ TEST(ScriptTest, OptionsOfTheProgram) {
         EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
     }
     const std::string usage = host::hostUsage();
-    for (const char* option : {"--headless", "--frames", "--frame", "--assets", "--data-dir", "--seed",
-                               "--clock", "--script", "--help"}) {
+    for (const char* option :
+         {"--headless", "--frames", "--frame", "--assets", "--data-dir", "--seed", "--clock", "--script", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 

@@ -212,9 +212,9 @@ TEST(EndlessGameTest, TheLoadingScreenSwitchesOnItsHundredAndSixteenthFrame) {
 }
 
 TEST(EndlessGameTest, SavedBoardsOfTheWrongSizeOrRangeAreIgnored) {
-    for (const char* saved : {"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",           // 15 values
-                              "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",        // 17 values
-                              "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,99,"}) {      // a level no tile has
+    for (const char* saved : {"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",        // 15 values
+                              "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",    // 17 values
+                              "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,99,"}) {  // a level no tile has
         GameDriver g;
         g.launch();
         engine::KeyValueStore::getInstance().setStringForKey("tabledata", saved);

@@ -44,8 +44,8 @@ struct MixerAudioBackend::Impl {
         if (fullPath.empty()) return nullptr;
         Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
         if (!chunk) {
-            logOnce("sound-load:" + path, "MixerAudioBackend: cannot load the sound \"" + path +
-                                              "\": " + std::string(Mix_GetError()));
+            logOnce("sound-load:" + path,
+                    "MixerAudioBackend: cannot load the sound \"" + path + "\": " + std::string(Mix_GetError()));
             return nullptr;
         }
         chunks[path] = chunk;
@@ -111,8 +111,8 @@ void MixerAudioBackend::playMusic(const std::string& path, const std::string& fu
         _impl->freeMusic();
         _impl->music = Mix_LoadMUS(fullPath.c_str());
         if (!_impl->music) {
-            logOnce("sound-load:" + path, "MixerAudioBackend: cannot load the music \"" + path +
-                                              "\": " + std::string(Mix_GetError()));
+            logOnce("sound-load:" + path,
+                    "MixerAudioBackend: cannot load the music \"" + path + "\": " + std::string(Mix_GetError()));
             return;
         }
         _impl->musicFile = fullPath;
@@ -143,8 +143,8 @@ void MixerAudioBackend::preloadEffect(const std::string& path, const std::string
     _impl->chunkFor(path, fullPath);
 }
 
-void MixerAudioBackend::playEffect(unsigned id, const std::string& path, const std::string& fullPath,
-                                   bool loop, float, float pan, float gain) {
+void MixerAudioBackend::playEffect(unsigned id, const std::string& path, const std::string& fullPath, bool loop, float,
+                                   float pan, float gain) {
     Mix_Chunk* chunk = _impl->chunkFor(path, fullPath);
     if (!chunk) return;
     const int channel = _impl->freeChannel();
@@ -167,8 +167,7 @@ void MixerAudioBackend::playEffect(unsigned id, const std::string& path, const s
 
 void MixerAudioBackend::stopEffect(unsigned id) {
     for (size_t c = 0; c < _impl->channelIds.size(); ++c) {
-        if (_impl->channelIds[c] == id && Mix_Playing(static_cast<int>(c)))
-            Mix_HaltChannel(static_cast<int>(c));
+        if (_impl->channelIds[c] == id && Mix_Playing(static_cast<int>(c))) Mix_HaltChannel(static_cast<int>(c));
     }
 }
 

@@ -18,9 +18,8 @@ bool installBackend() {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     ImageCodec::install(std::make_unique<SdlImageCodec>());
     FontRasterizer::install(std::make_unique<SdlFontRasterizer>());
-    Renderer::setOffscreenFactory([](int width, int height) -> std::unique_ptr<Renderer> {
-        return SdlRenderer::createOffscreen(width, height);
-    });
+    Renderer::setOffscreenFactory(
+        [](int width, int height) -> std::unique_ptr<Renderer> { return SdlRenderer::createOffscreen(width, height); });
     return true;
 }
 

@@ -25,26 +25,20 @@ Sint64 outSize(SDL_RWops* rw) {
 Sint64 outSeek(SDL_RWops* rw, Sint64 offset, int whence) {
     auto* out = static_cast<MemoryOut*>(rw->hidden.unknown.data1);
     Sint64 base = 0;
-    if (whence == RW_SEEK_CUR)
-        base = static_cast<Sint64>(out->position);
-    if (whence == RW_SEEK_END)
-        base = static_cast<Sint64>(out->bytes->size());
+    if (whence == RW_SEEK_CUR) base = static_cast<Sint64>(out->position);
+    if (whence == RW_SEEK_END) base = static_cast<Sint64>(out->bytes->size());
     const Sint64 target = base + offset;
-    if (target < 0)
-        return -1;
+    if (target < 0) return -1;
     out->position = static_cast<size_t>(target);
     return target;
 }
 
-size_t outRead(SDL_RWops*, void*, size_t, size_t) {
-    return 0;
-}
+size_t outRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
 
 size_t outWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
     auto* out = static_cast<MemoryOut*>(rw->hidden.unknown.data1);
     const size_t n = size * count;
-    if (out->position + n > out->bytes->size())
-        out->bytes->resize(out->position + n);
+    if (out->position + n > out->bytes->size()) out->bytes->resize(out->position + n);
     std::memcpy(out->bytes->data() + out->position, data, n);
     out->position += n;
     return count;
@@ -56,21 +50,16 @@ int outClose(SDL_RWops* rw) {
 }
 }  // namespace
 
-SdlImageCodec::SdlImageCodec() {
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-}
+SdlImageCodec::SdlImageCodec() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
 
 std::optional<Image> SdlImageCodec::decode(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty())
-        return std::nullopt;
+    if (bytes.empty()) return std::nullopt;
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = in ? IMG_Load_RW(in, 1) : nullptr;
-    if (!loaded)
-        return std::nullopt;
+    if (!loaded) return std::nullopt;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!rgba)
-        return std::nullopt;
+    if (!rgba) return std::nullopt;
     Image image(rgba->w, rgba->h);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
@@ -83,15 +72,11 @@ std::optional<Image> SdlImageCodec::decode(const std::vector<uint8_t>& bytes) {
     return image;
 }
 
-std::optional<std::vector<uint8_t>> SdlImageCodec::encode(const Image& image, ImageFormat format,
-                                                          int quality) {
-    if (image.empty())
-        return std::nullopt;
-    SDL_Surface* rgba =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!rgba)
-        return std::nullopt;
+std::optional<std::vector<uint8_t>> SdlImageCodec::encode(const Image& image, ImageFormat format, int quality) {
+    if (image.empty()) return std::nullopt;
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!rgba) return std::nullopt;
     std::vector<uint8_t> bytes;
     MemoryOut state{&bytes, 0};
     SDL_RWops* out = SDL_AllocRW();

@@ -34,8 +34,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owned, SDL_Surface* base)
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Renderer* renderer) {
-    if (!renderer)
-        return nullptr;
+    if (!renderer) return nullptr;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) {
         log("SdlRenderer: the window's renderer cannot draw into textures");
@@ -55,45 +54,36 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
     SDL_Renderer* renderer = base ? SDL_CreateSoftwareRenderer(base) : nullptr;
     if (!renderer) {
         log("SdlRenderer: cannot make a software renderer: %s", SDL_GetError());
-        if (base)
-            SDL_FreeSurface(base);
+        if (base) SDL_FreeSurface(base);
         return nullptr;
     }
     std::unique_ptr<SdlRenderer> out(new SdlRenderer(renderer, true, base));
     out->_software = true;
     out->_width = width;
     out->_height = height;
-    if (!out->ensureCanvas())
-        return nullptr;
+    if (!out->ensureCanvas()) return nullptr;
     return out;
 }
 
 SdlRenderer::~SdlRenderer() {
     Texture2D::removeObserver(this);
-    for (auto& [id, entry] : _textures)
-        SDL_DestroyTexture(entry.texture);
+    for (auto& [id, entry] : _textures) SDL_DestroyTexture(entry.texture);
     for (auto& [id, masks] : _alphaMasks) {
-        for (auto& [threshold, entry] : masks)
-            SDL_DestroyTexture(entry.texture);
+        for (auto& [threshold, entry] : masks) SDL_DestroyTexture(entry.texture);
     }
     releaseTargets();
-    if (_owned)
-        SDL_DestroyRenderer(_sdl);
-    if (_base)
-        SDL_FreeSurface(_base);
+    if (_owned) SDL_DestroyRenderer(_sdl);
+    if (_base) SDL_FreeSurface(_base);
 }
 
 void SdlRenderer::releaseTargets() {
-    if (_canvas)
-        SDL_DestroyTexture(_canvas);
+    if (_canvas) SDL_DestroyTexture(_canvas);
     _canvas = nullptr;
     for (SDL_Texture* t : _layerPool) {
-        if (t)
-            SDL_DestroyTexture(t);
+        if (t) SDL_DestroyTexture(t);
     }
     for (SDL_Texture* t : _maskPool) {
-        if (t)
-            SDL_DestroyTexture(t);
+        if (t) SDL_DestroyTexture(t);
     }
     _layerPool.clear();
     _maskPool.clear();
@@ -103,8 +93,7 @@ void SdlRenderer::releaseTargets() {
 bool SdlRenderer::ensureCanvas() {
     if (!_base) {
         int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(_sdl, &w, &h) != 0 || w <= 0 || h <= 0)
-            return false;
+        if (SDL_GetRendererOutputSize(_sdl, &w, &h) != 0 || w <= 0 || h <= 0) return false;
         if (w != _width || h != _height) {
             releaseTargets();
             SDL_SetRenderTarget(_sdl, nullptr);
@@ -125,26 +114,21 @@ bool SdlRenderer::ensureCanvas() {
 }
 
 SDL_Texture* SdlRenderer::pooledTarget(std::vector<SDL_Texture*>& pool, size_t index) {
-    if (pool.size() <= index)
-        pool.resize(index + 1, nullptr);
+    if (pool.size() <= index) pool.resize(index + 1, nullptr);
     if (!pool[index]) {
         pool[index] = SDL_CreateTexture(_sdl, kPixelFormat, SDL_TEXTUREACCESS_TARGET, _width, _height);
-        if (pool[index])
-            SDL_SetTextureScaleMode(pool[index], SDL_ScaleModeNearest);
+        if (pool[index]) SDL_SetTextureScaleMode(pool[index], SDL_ScaleModeNearest);
     }
     return pool[index];
 }
 
-Size SdlRenderer::getTargetSize() const {
-    return Size(static_cast<float>(_width), static_cast<float>(_height));
-}
+Size SdlRenderer::getTargetSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }
 
 // ---- frames ----
 
 void SdlRenderer::beginFrame(const Size& designSize) {
     _inFrame = ensureCanvas();
-    if (!_inFrame)
-        return;
+    if (!_inFrame) return;
     _scaleX = designSize.width > 0 ? _width / designSize.width : 1;
     _scaleY = designSize.height > 0 ? _height / designSize.height : 1;
     _clips.clear();
@@ -158,10 +142,8 @@ void SdlRenderer::beginFrame(const Size& designSize) {
 }
 
 void SdlRenderer::endFrame() {
-    if (!_inFrame)
-        return;
-    if (_depth > 0 || !_clips.empty())
-        logOnce("renderer-balance", "SdlRenderer: a clip was not closed in a frame");
+    if (!_inFrame) return;
+    if (_depth > 0 || !_clips.empty()) logOnce("renderer-balance", "SdlRenderer: a clip was not closed in a frame");
     _depth = 0;
     _clips.clear();
     setTarget(_canvas);
@@ -169,8 +151,7 @@ void SdlRenderer::endFrame() {
 }
 
 bool SdlRenderer::presentToWindow() {
-    if (!_canvas || _base)
-        return false;
+    if (!_canvas || _base) return false;
     SDL_SetRenderTarget(_sdl, nullptr);
     _target = nullptr;
     SDL_RenderSetClipRect(_sdl, nullptr);
@@ -199,8 +180,7 @@ void SdlRenderer::applyClip() {
 
 SDL_Texture* SdlRenderer::upload(const Image& image, SDL_Texture* reuse, bool smooth) {
     SDL_Texture* texture = reuse;
-    if (!texture)
-        texture = SDL_CreateTexture(_sdl, kPixelFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!texture) texture = SDL_CreateTexture(_sdl, kPixelFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!texture) {
         logOnce("texture-size", "SdlRenderer: cannot make a texture: " + std::string(SDL_GetError()));
         return nullptr;
@@ -239,15 +219,12 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D* texture) {
 SDL_Texture* SdlRenderer::alphaMaskFor(const Texture2D* texture, float threshold) {
     const int limit = static_cast<int>(std::lround(std::clamp(threshold, 0.f, 1.f) * 255));
     TextureEntry& e = _alphaMasks[texture->getId()][limit];
-    if (e.texture && e.version == texture->getVersion())
-        return e.texture;
-    if (e.texture)
-        SDL_DestroyTexture(e.texture);
+    if (e.texture && e.version == texture->getVersion()) return e.texture;
+    if (e.texture) SDL_DestroyTexture(e.texture);
     const Image& image = texture->getImage();
     Image mask(image.width, image.height);
     for (size_t i = 3; i < image.pixels.size(); i += 4) {
-        if (image.pixels[i] > limit)
-            std::fill_n(&mask.pixels[i - 3], 4, uint8_t{255});
+        if (image.pixels[i] > limit) std::fill_n(&mask.pixels[i - 3], 4, uint8_t{255});
     }
     e.texture = upload(mask, nullptr, false);
     e.version = texture->getVersion();
@@ -259,15 +236,13 @@ SDL_Texture* SdlRenderer::alphaMaskFor(const Texture2D* texture, float threshold
 void SdlRenderer::textureReleased(uint64_t id) {
     auto it = _textures.find(id);
     if (it != _textures.end()) {
-        if (it->second.texture)
-            SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         _textures.erase(it);
     }
     auto masks = _alphaMasks.find(id);
     if (masks != _alphaMasks.end()) {
         for (auto& [threshold, entry] : masks->second) {
-            if (entry.texture)
-                SDL_DestroyTexture(entry.texture);
+            if (entry.texture) SDL_DestroyTexture(entry.texture);
         }
         _alphaMasks.erase(masks);
     }
@@ -275,35 +250,27 @@ void SdlRenderer::textureReleased(uint64_t id) {
 
 // ---- drawing ----
 
-void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
-                                size_t indexCount, const Texture2D* texture, const AffineTransform& t,
-                                BlendMode blend) {
-    if (!_inFrame || !vertices || vertexCount == 0)
-        return;
+void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount,
+                                const Texture2D* texture, const AffineTransform& t, BlendMode blend) {
+    if (!_inFrame || !vertices || vertexCount == 0) return;
     if (!indices) {
         vertexCount -= vertexCount % 3;
-        if (vertexCount == 0)
-            return;
+        if (vertexCount == 0) return;
     } else {
         indexCount -= indexCount % 3;
-        if (indexCount == 0)
-            return;
+        if (indexCount == 0) return;
     }
-    if (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0))
-        return;
+    if (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0)) return;
 
     // Inside a stencil the drawing is the stencil's shape; inside hidden content it is nothing.
     for (size_t k = _depth; k > 0; --k) {
         ClipLevel& level = _levels[k - 1];
-        if (level.hidden)
-            return;
+        if (level.hidden) return;
         if (level.passive) {
-            if (level.recording)
-                return;
+            if (level.recording) return;
             continue;
         }
-        if (!level.recording)
-            break;
+        if (!level.recording) break;
         const bool tested = texture && level.alphaThreshold < 1;
         level.needsMask = level.needsMask || tested;
         const size_t first = level.xy.size() / 2;
@@ -316,23 +283,19 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
         };
         if (indices) {
             for (size_t i = 0; i < indexCount; i += 3) {
-                if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount ||
-                    indices[i + 2] >= vertexCount)
+                if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)
                     continue;
-                for (size_t j = 0; j < 3; ++j)
-                    emit(vertices[indices[i + j]]);
+                for (size_t j = 0; j < 3; ++j) emit(vertices[indices[i + j]]);
             }
         } else {
-            for (size_t i = 0; i < vertexCount; ++i)
-                emit(vertices[i]);
+            for (size_t i = 0; i < vertexCount; ++i) emit(vertices[i]);
         }
         level.pieces.push_back({tested ? texture : nullptr, first, level.xy.size() / 2 - first});
         return;
     }
 
     SDL_Texture* sdlTexture = texture ? textureFor(texture) : nullptr;
-    if (texture && !sdlTexture)
-        return;
+    if (texture && !sdlTexture) return;
     _xy.resize(vertexCount * 2);
     const float a = t.a * _scaleX, c = t.c * _scaleX, tx = t.tx * _scaleX;
     const float b = -t.b * _scaleY, d = -t.d * _scaleY, ty = _height - t.ty * _scaleY;
@@ -350,9 +313,8 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
     }
     SDL_RenderGeometryRaw(_sdl, sdlTexture, _xy.data(), 2 * sizeof(float),
                           reinterpret_cast<const SDL_Color*>(&vertices[0].color), sizeof(Vertex),
-                          sdlTexture ? &vertices[0].texCoord.x : nullptr, sizeof(Vertex),
-                          static_cast<int>(vertexCount), indices, indices ? static_cast<int>(indexCount) : 0,
-                          indices ? 2 : 0);
+                          sdlTexture ? &vertices[0].texCoord.x : nullptr, sizeof(Vertex), static_cast<int>(vertexCount),
+                          indices, indices ? static_cast<int>(indexCount) : 0, indices ? 2 : 0);
     ++_stats.drawCalls;
 }
 
@@ -370,22 +332,19 @@ void SdlRenderer::keepOffTheRectanglePath(const Vertex* vertices, size_t vertexC
         const size_t k0 = indices ? indices[i] : i;
         const size_t k1 = indices ? indices[i + 1] : i + 1;
         const size_t k2 = indices ? indices[i + 2] : i + 2;
-        if (k0 >= vertexCount || k1 >= vertexCount || k2 >= vertexCount)
-            continue;
+        if (k0 >= vertexCount || k1 >= vertexCount || k2 >= vertexCount) continue;
         const float ex1 = _xy[2 * k1] - _xy[2 * k0], ey1 = _xy[2 * k1 + 1] - _xy[2 * k0 + 1];
         const float ex2 = _xy[2 * k2] - _xy[2 * k0], ey2 = _xy[2 * k2 + 1] - _xy[2 * k0 + 1];
         const Vec2 f1 = vertices[k1].texCoord - vertices[k0].texCoord;
         const Vec2 f2 = vertices[k2].texCoord - vertices[k0].texCoord;
         const float det = ex1 * ey2 - ex2 * ey1;
-        if (det == 0)
-            continue;
+        if (det == 0) continue;
         // The texture's change along screen x and y: u along y or v along x means it runs across.
         const float ux = f1.x * ey2 - f2.x * ey1, uy = f2.x * ex1 - f1.x * ex2;
         const float vx = f1.y * ey2 - f2.y * ey1, vy = f2.y * ex1 - f1.y * ex2;
         across = std::fabs(uy) + std::fabs(vx) > 1e-3f * (std::fabs(ux) + std::fabs(vy));
     }
-    if (!across)
-        return;
+    if (!across) return;
     for (size_t i = 0; i < vertexCount; ++i) {
         _xy[2 * i] += 0.001f * static_cast<float>(i % 4);
         _xy[2 * i + 1] += 0.001f * static_cast<float>((i + 1) % 4);
@@ -403,25 +362,20 @@ void SdlRenderer::pushClipRect(const Rect& rect, const AffineTransform& transfor
     SDL_Rect r{left, top, std::max(0, right - left), std::max(0, bottom - top)};
     const SDL_Rect outer = _clips.empty() ? SDL_Rect{0, 0, _width, _height} : _clips.back();
     SDL_Rect both{};
-    if (!SDL_IntersectRect(&r, &outer, &both))
-        both = SDL_Rect{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&r, &outer, &both)) both = SDL_Rect{0, 0, 0, 0};
     _clips.push_back(both);
-    if (_inFrame)
-        applyClip();
+    if (_inFrame) applyClip();
 }
 
 void SdlRenderer::popClipRect() {
-    if (!_clips.empty())
-        _clips.pop_back();
-    if (_inFrame)
-        applyClip();
+    if (!_clips.empty()) _clips.pop_back();
+    if (_inFrame) applyClip();
 }
 
 // ---- stencil clipping ----
 
 void SdlRenderer::beginStencil(float alphaThreshold) {
-    if (_levels.size() == _depth)
-        _levels.emplace_back();
+    if (_levels.size() == _depth) _levels.emplace_back();
     ClipLevel& level = _levels[_depth];
     level.alphaThreshold = alphaThreshold;
     level.recording = true;
@@ -437,22 +391,18 @@ void SdlRenderer::beginStencil(float alphaThreshold) {
     level.pieces.clear();
     for (size_t k = 0; k < _depth; ++k) {
         // A clip inside a stencil only adds its content to that stencil's shape.
-        if (_levels[k].recording)
-            level.passive = true;
-        if (_levels[k].hidden)
-            level.hidden = true;
+        if (_levels[k].recording) level.passive = true;
+        if (_levels[k].hidden) level.hidden = true;
     }
     ++_depth;
 }
 
 void SdlRenderer::beginClippedContent(bool inverted) {
-    if (_depth == 0 || !_inFrame)
-        return;
+    if (_depth == 0 || !_inFrame) return;
     ClipLevel& level = _levels[_depth - 1];
     level.recording = false;
     level.inverted = inverted;
-    if (level.passive || level.hidden)
-        return;
+    if (level.passive || level.hidden) return;
     if (level.pieces.empty()) {
         if (inverted) {
             level.direct = true;
@@ -472,8 +422,7 @@ void SdlRenderer::beginClippedContent(bool inverted) {
 }
 
 void SdlRenderer::endClipping() {
-    if (_depth == 0)
-        return;
+    if (_depth == 0) return;
     ClipLevel& level = _levels[_depth - 1];
     if (_inFrame && level.layer && !level.passive && !level.hidden && !level.direct && !level.recording) {
         if (level.needsMask) {
@@ -516,8 +465,8 @@ void SdlRenderer::drawPieces(const ClipLevel& level, SDL_Texture* source) {
         _xy[2 * i + 1] = level.xy[2 * i + 1] / _height;
     }
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometryRaw(_sdl, source, level.xy.data(), 2 * sizeof(float), &kWhite, 0, _xy.data(),
-                          2 * sizeof(float), static_cast<int>(n), nullptr, 0, 0);
+    SDL_RenderGeometryRaw(_sdl, source, level.xy.data(), 2 * sizeof(float), &kWhite, 0, _xy.data(), 2 * sizeof(float),
+                          static_cast<int>(n), nullptr, 0, 0);
     ++_stats.drawCalls;
 }
 
@@ -525,8 +474,7 @@ void SdlRenderer::drawPieces(const ClipLevel& level, SDL_Texture* source) {
 // combined by it on the CPU.
 void SdlRenderer::composeWithMask(ClipLevel& level) {
     SDL_Texture* mask = pooledTarget(_maskPool, _depth - 1);
-    if (!mask)
-        return;
+    if (!mask) return;
     SDL_SetRenderTarget(_sdl, mask);
     _target = mask;
     SDL_RenderSetClipRect(_sdl, nullptr);
@@ -543,12 +491,10 @@ void SdlRenderer::composeWithMask(ClipLevel& level) {
                               texture ? &level.uv[2 * piece.first] : nullptr, 2 * sizeof(float),
                               static_cast<int>(piece.count), nullptr, 0, 0);
     }
-    if (!readTarget(mask, _readA) || !readTarget(level.layer, _readB) || !readTarget(level.below, _readC))
-        return;
+    if (!readTarget(mask, _readA) || !readTarget(level.layer, _readB) || !readTarget(level.below, _readC)) return;
     for (size_t i = 0; i < _readC.size(); ++i) {
         const bool inside = (_readA[i] >> 24) >= 128;
-        if (inside != level.inverted)
-            _readC[i] = _readB[i];
+        if (inside != level.inverted) _readC[i] = _readB[i];
     }
     SDL_UpdateTexture(level.below, nullptr, _readC.data(), _width * 4);
 }
@@ -561,8 +507,7 @@ bool SdlRenderer::readTarget(SDL_Texture* target, std::vector<uint32_t>& out) {
 }
 
 std::optional<Image> SdlRenderer::readPixels() {
-    if (!_canvas || _inFrame)
-        return std::nullopt;
+    if (!_canvas || _inFrame) return std::nullopt;
     if (!readTarget(_canvas, _readA)) {
         log("SdlRenderer: cannot read the picture: %s", SDL_GetError());
         return std::nullopt;

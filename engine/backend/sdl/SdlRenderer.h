@@ -84,8 +84,8 @@ private:
     void composeWithMask(ClipLevel& level);
     bool readTarget(SDL_Texture* target, std::vector<uint32_t>& out);
     void releaseTargets();
-    void keepOffTheRectanglePath(const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
-                                 size_t indexCount, bool textured, BlendMode blend);
+    void keepOffTheRectanglePath(const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount,
+                                 bool textured, BlendMode blend);
 
     SDL_Renderer* _sdl;
     bool _owned;

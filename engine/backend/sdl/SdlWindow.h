@@ -11,7 +11,7 @@
 namespace engine {
 class Director;
 class Renderer;
-}
+}  // namespace engine
 
 namespace engine::sdl {
 
@@ -20,8 +20,8 @@ public:
     // What the host learns from one pass over the window's events.
     struct Events {
         bool quit = false;
-        bool hidden = false;   // minimised or hidden: the application goes to the background
-        bool shown = false;    // back on screen
+        bool hidden = false;  // minimised or hidden: the application goes to the background
+        bool shown = false;   // back on screen
         bool resized = false;
         // Arrow keys and W, A, S, D, released this pass, as arrow key codes: the host plays swipes.
         std::vector<KeyCode> swipeKeys;

@@ -15,13 +15,11 @@ namespace host {
 std::optional<engine::Image> captureRunningScene() {
     engine::Director* director = engine::Director::getInstance();
     engine::View* view = director->getView();
-    if (!view || !director->getRunningScene())
-        return std::nullopt;
+    if (!view || !director->getRunningScene()) return std::nullopt;
     const engine::Size frame = view->getFrameSize();
     auto renderer = engine::Renderer::createOffscreen(static_cast<int>(std::lround(frame.width)),
                                                       static_cast<int>(std::lround(frame.height)));
-    if (!renderer)
-        return std::nullopt;
+    if (!renderer) return std::nullopt;
     engine::Renderer* previous = director->getRenderer();
     director->setRenderer(renderer.get());
     director->drawScene();
@@ -37,8 +35,7 @@ bool saveImage(const engine::Image& image, const std::string& path) {
         return false;
     }
     const auto bytes = codec->encode(image, *format, 90);
-    if (!bytes)
-        return false;
+    if (!bytes) return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
     if (!out) {

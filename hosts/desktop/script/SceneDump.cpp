@@ -31,14 +31,10 @@ std::string typeNameOf(const engine::Node* node) {
 
 namespace {
 const std::string* textOf(const engine::Node* node) {
-    if (auto* label = dynamic_cast<const engine::Label*>(node))
-        return &label->getString();
-    if (auto* atlas = dynamic_cast<const engine::LabelAtlas*>(node))
-        return &atlas->getString();
-    if (auto* text = dynamic_cast<const engine::ui::Text*>(node))
-        return &text->getString();
-    if (auto* atlas = dynamic_cast<const engine::ui::TextAtlas*>(node))
-        return &atlas->getString();
+    if (auto* label = dynamic_cast<const engine::Label*>(node)) return &label->getString();
+    if (auto* atlas = dynamic_cast<const engine::LabelAtlas*>(node)) return &atlas->getString();
+    if (auto* text = dynamic_cast<const engine::ui::Text*>(node)) return &text->getString();
+    if (auto* atlas = dynamic_cast<const engine::ui::TextAtlas*>(node)) return &atlas->getString();
     return nullptr;
 }
 }  // namespace
@@ -53,15 +49,13 @@ nlohmann::ordered_json dumpNode(engine::Node* node) {
     out["world"] = {world.x, world.y};
     out["size"] = {node->getContentSize().width, node->getContentSize().height};
     out["opacity"] = node->getOpacity();
-    if (const std::string* text = textOf(node))
-        out["text"] = *text;
+    if (const std::string* text = textOf(node)) out["text"] = *text;
     if (auto* armature = dynamic_cast<const engine::Armature*>(node)) {
         out["movement"] = armature->getAnimation() ? armature->getAnimation()->getCurrentMovementID() : "";
     }
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
     node->sortAllChildren();
-    for (engine::Node* child : node->getChildren())
-        children.push_back(dumpNode(child));
+    for (engine::Node* child : node->getChildren()) children.push_back(dumpNode(child));
     out["children"] = std::move(children);
     return out;
 }

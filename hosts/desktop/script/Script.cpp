@@ -11,8 +11,7 @@ namespace host {
 
 namespace {
 bool toNumber(const std::string& text, double& value) {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return end && *end == '\0' && std::isfinite(value);
@@ -33,8 +32,7 @@ std::string content(const std::string& line) {
         }
     }
     const size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos || first >= end)
-        return "";
+    if (first == std::string::npos || first >= end) return "";
     const size_t last = line.find_last_not_of(" \t\r", end - 1);
     return line.substr(first, last - first + 1);
 }
@@ -42,8 +40,7 @@ std::string content(const std::string& line) {
 // Parses one command; false with `what` naming the fault.
 bool parseCommand(const std::string& line, ScriptCommand& c, std::string& what) {
     std::istringstream in(line);
-    std::vector<std::string> words{std::istream_iterator<std::string>(in),
-                                   std::istream_iterator<std::string>()};
+    std::vector<std::string> words{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
     const std::string& verb = words[0];
     const size_t args = words.size() - 1;
     auto rest = [&]() {
@@ -84,8 +81,8 @@ bool parseCommand(const std::string& line, ScriptCommand& c, std::string& what) 
         }
     } else if (verb == "drag") {
         double v[4];
-        if (args != 4 || !toNumber(words[1], v[0]) || !toNumber(words[2], v[1]) ||
-            !toNumber(words[3], v[2]) || !toNumber(words[4], v[3])) {
+        if (args != 4 || !toNumber(words[1], v[0]) || !toNumber(words[2], v[1]) || !toNumber(words[3], v[2]) ||
+            !toNumber(words[4], v[3])) {
             what = "drag wants X1 Y1 X2 Y2";
             return false;
         }
@@ -125,8 +122,8 @@ bool parseCommand(const std::string& line, ScriptCommand& c, std::string& what) 
             return false;
         }
     } else if (verb == "clock") {
-        if (args != 1 || words[1].size() < 2 || words[1][0] != '+' ||
-            !toNumber(words[1].substr(1), c.seconds) || c.seconds < 0) {
+        if (args != 1 || words[1].size() < 2 || words[1][0] != '+' || !toNumber(words[1].substr(1), c.seconds) ||
+            c.seconds < 0) {
             what = "clock wants +SECONDS";
             return false;
         }
@@ -154,8 +151,7 @@ bool parseScript(const std::string& text, const std::string& name, Script& out, 
     while (std::getline(lines, line)) {
         ++number;
         const std::string command = content(line);
-        if (command.empty())
-            continue;
+        if (command.empty()) continue;
         ScriptCommand c;
         c.line = number;
         std::string what;

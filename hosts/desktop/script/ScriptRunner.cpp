@@ -11,24 +11,17 @@
 namespace host {
 
 namespace {
-engine::EventDispatcher* input() {
-    return engine::Director::getInstance()->getEventDispatcher();
-}
+engine::EventDispatcher* input() { return engine::Director::getInstance()->getEventDispatcher(); }
 }  // namespace
 
-bool ScriptRunner::step() {
-    return _stepFrame().has_value();
-}
+bool ScriptRunner::step() { return _stepFrame().has_value(); }
 
 bool ScriptRunner::gesture(const engine::Vec2& from, const engine::Vec2& to) {
     input()->queueTouch(engine::TouchPhase::Began, from);
-    if (!step())
-        return false;
+    if (!step()) return false;
     for (int i = 1; i < kGestureSteps; ++i) {
-        input()->queueTouch(engine::TouchPhase::Moved,
-                            from + (to - from) * (static_cast<float>(i) / kGestureSteps));
-        if (!step())
-            return false;
+        input()->queueTouch(engine::TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / kGestureSteps));
+        if (!step()) return false;
     }
     input()->queueTouch(engine::TouchPhase::Ended, to);
     return step();
@@ -36,8 +29,7 @@ bool ScriptRunner::gesture(const engine::Vec2& from, const engine::Vec2& to) {
 
 bool ScriptRunner::tap(const engine::Vec2& at) {
     input()->queueTouch(engine::TouchPhase::Began, at);
-    if (!step())
-        return false;
+    if (!step()) return false;
     input()->queueTouch(engine::TouchPhase::Ended, at);
     return step();
 }
@@ -49,16 +41,14 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error
         bool running = true;
         switch (c.kind) {
             case ScriptCommand::Kind::Wait:
-                for (long i = 0; i < c.frames && running; ++i)
-                    running = step();
+                for (long i = 0; i < c.frames && running; ++i) running = step();
                 break;
             case ScriptCommand::Kind::Seconds: {
                 double elapsed = 0;
                 while (running && elapsed + 1e-6 < c.seconds) {
                     const auto dt = _stepFrame();
                     running = dt.has_value();
-                    if (dt)
-                        elapsed += *dt;
+                    if (dt) elapsed += *dt;
                 }
                 break;
             }
@@ -103,8 +93,7 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error
             case ScriptCommand::Kind::Quit:
                 return Outcome::Quit;
         }
-        if (!running)
-            return Outcome::Stopped;
+        if (!running) return Outcome::Stopped;
     }
     return Outcome::Finished;
 }

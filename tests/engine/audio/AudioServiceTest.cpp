@@ -101,8 +101,7 @@ TEST_F(AudioServiceTest, MusicIsOnePieceAtATimeAndEffectsPlayTogether) {
     const auto& requests = rec.getRequests();
     ASSERT_EQ(requests.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(requests[i].operation, expected[i].first)
-            << i << ": " << audioOperationName(requests[i].operation);
+        EXPECT_EQ(requests[i].operation, expected[i].first) << i << ": " << audioOperationName(requests[i].operation);
         EXPECT_EQ(requests[i].path, expected[i].second) << i;
     }
     EXPECT_TRUE(requests[0].loop);

@@ -52,9 +52,8 @@ TEST(JavaSignatureTest, ReadsTheKindsTheBridgeCarriesAndRefusesTheRest) {
         EXPECT_EQ(parsed->parameters, c.parameters) << c.text;
         EXPECT_EQ(parsed->result, c.result) << c.text;
     }
-    for (const char* bad :
-         {"", "V", "()", "(I", "(V)V", "()II", "(J)V", "(Z)V", "([I)V", "(Ljava/lang/Object;)V",
-          "()Ljava/lang/String", "(Ljava/lang/String)V", "(I)V trailing"}) {
+    for (const char* bad : {"", "V", "()", "(I", "(V)V", "()II", "(J)V", "(Z)V", "([I)V", "(Ljava/lang/Object;)V",
+                            "()Ljava/lang/String", "(Ljava/lang/String)V", "(I)V trailing"}) {
         EXPECT_FALSE(JavaSignature::parse(bad)) << bad;
     }
 }
@@ -70,8 +69,7 @@ TEST_F(JavaBridgeTest, StandInsAnswerWithTheirValuesAndRecordExactlyWhatWasSent)
     JavaStandIns& java = bridge.useStandIns();
     java.define("org/gamebase/lib/PlatformHelper", "getVersionCode", "()I", JavaResult::ofInt(12));
     java.define("org/pay/SDKPay", "getChannelName", "()Ljava/lang/String;", JavaResult::ofString("meadow"));
-    java.define("org/gamebase/lib/PlatformHelper", "getVersionName", "()Ljava/lang/String;",
-                JavaResult::nullString());
+    java.define("org/gamebase/lib/PlatformHelper", "getVersionName", "()Ljava/lang/String;", JavaResult::nullString());
     java.define("org/tools/NotificationMessage", "pushMessage", "(Ljava/lang/String;II)V");
     java.define("org/gamebase/lib/ClickAgent", "getConfigParams", "(Ljava/lang/String;)Ljava/lang/String;",
                 [](const std::vector<JavaArg>& args) {
@@ -84,8 +82,7 @@ TEST_F(JavaBridgeTest, StandInsAnswerWithTheirValuesAndRecordExactlyWhatWasSent)
     auto channel = bridge.findStaticMethod("org/pay/SDKPay", "getChannelName", "()Ljava/lang/String;");
     ASSERT_TRUE(channel);
     EXPECT_EQ(bridge.callStaticString(*channel), "meadow");
-    auto name =
-        bridge.findStaticMethod("org/gamebase/lib/PlatformHelper", "getVersionName", "()Ljava/lang/String;");
+    auto name = bridge.findStaticMethod("org/gamebase/lib/PlatformHelper", "getVersionName", "()Ljava/lang/String;");
     ASSERT_TRUE(name);
     EXPECT_EQ(bridge.callStaticString(*name), "");  // a null String reads as the empty text
     auto config = bridge.findStaticMethod("org/gamebase/lib/ClickAgent", "getConfigParams",
@@ -94,8 +91,7 @@ TEST_F(JavaBridgeTest, StandInsAnswerWithTheirValuesAndRecordExactlyWhatWasSent)
     EXPECT_EQ(bridge.callStaticString(*config, {"chaodds"}), "0.25");
     EXPECT_EQ(bridge.callStaticString(*config, {"popup"}), "");
 
-    auto push =
-        bridge.findStaticMethod("org/tools/NotificationMessage", "pushMessage", "(Ljava/lang/String;II)V");
+    auto push = bridge.findStaticMethod("org/tools/NotificationMessage", "pushMessage", "(Ljava/lang/String;II)V");
     ASSERT_TRUE(push);
     bridge.callStaticVoid(*push, {"energy is full", 3600, 7});
     bridge.callStaticVoid(*push, {"energy is full", 1800, 7});
@@ -106,8 +102,7 @@ TEST_F(JavaBridgeTest, StandInsAnswerWithTheirValuesAndRecordExactlyWhatWasSent)
     EXPECT_EQ(java.getCalls().size(), 7u);
 
     // Same class and name, another signature: a different method, and missing.
-    EXPECT_FALSE(
-        bridge.findStaticMethod("org/tools/NotificationMessage", "pushMessage", "(Ljava/lang/String;I)V"));
+    EXPECT_FALSE(bridge.findStaticMethod("org/tools/NotificationMessage", "pushMessage", "(Ljava/lang/String;I)V"));
     EXPECT_FALSE(bridge.findStaticMethod("org/pay/SDKPay", "sdkExit", "()V"));
     java.remove("org/pay/SDKPay", "getChannelName", "()Ljava/lang/String;");
     EXPECT_FALSE(bridge.findStaticMethod("org/pay/SDKPay", "getChannelName", "()Ljava/lang/String;"));
@@ -143,8 +138,7 @@ TEST_F(JavaBridgeTest, ACallThatDoesNotFitTheSignatureIsNotMade) {
 TEST_F(JavaBridgeTest, WorkPostedFromAnotherThreadRunsOnTheMainThreadAtTheNextFrame) {
     const std::thread::id mainThread = std::this_thread::get_id();
     std::vector<std::thread::id> ranOn;
-    std::thread java(
-        [&] { JavaBridge::postToMainThread([&] { ranOn.push_back(std::this_thread::get_id()); }); });
+    std::thread java([&] { JavaBridge::postToMainThread([&] { ranOn.push_back(std::this_thread::get_id()); }); });
     java.join();
     EXPECT_TRUE(ranOn.empty());
     JavaBridge::postToMainThread([&] { ranOn.push_back(std::this_thread::get_id()); });

@@ -75,11 +75,10 @@ TEST_F(FileUtilsTest, AFullPathTheLookupGaveReadsAgain) {
 
 TEST_F(FileUtilsTest, NamesThatLeaveTheAssetFoldersAreRefused) {
     for (const std::string& name :
-         {std::string("../secret.txt"), std::string("ui/../../secret.txt"), std::string(".."),
-          std::string("ui/.."), std::string("..\\secret.txt"), std::string("ui\\..\\..\\secret.txt"),
-          std::string("/etc/passwd"), root + "/secret.txt", root + "/first/../secret.txt",
-          root + "/first/ui/../../secret.txt", std::string("\\secret.txt"),
-          std::string("ui/panel.json\0x", 15)}) {
+         {std::string("../secret.txt"), std::string("ui/../../secret.txt"), std::string(".."), std::string("ui/.."),
+          std::string("..\\secret.txt"), std::string("ui\\..\\..\\secret.txt"), std::string("/etc/passwd"),
+          root + "/secret.txt", root + "/first/../secret.txt", root + "/first/ui/../../secret.txt",
+          std::string("\\secret.txt"), std::string("ui/panel.json\0x", 15)}) {
         logLines.clear();
         EXPECT_EQ(files.fullPathForFilename(name), "") << name;
         EXPECT_FALSE(files.getDataFromFile(name)) << name;
@@ -110,8 +109,7 @@ TEST_F(FileUtilsTest, TheWritableFolderIsMadeOnFirstUseAndWrittenWhole) {
     EXPECT_EQ(read(folder + "/shots/level1.png").size(), picture.size());
     // Only the files written are left: no temporary files.
     size_t entries = 0;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
-        entries += e.is_regular_file();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) entries += e.is_regular_file();
     EXPECT_EQ(entries, 2u);
 
     EXPECT_FALSE(files.writeToWritablePath("../escaped.jpg", picture));

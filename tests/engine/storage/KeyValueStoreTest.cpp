@@ -175,8 +175,7 @@ TEST_F(KeyValueStoreTest, AWriterKilledMidBurstLeavesEveryValueOldOrNew) {
         int got = 0;
         char buffer[32];
         while (got < acked) {
-            const ssize_t n =
-                read(fds[0], buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(acked - got)));
+            const ssize_t n = read(fds[0], buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(acked - got)));
             ASSERT_GT(n, 0) << "the writer stopped early in run " << run;
             got += static_cast<int>(n);
         }
@@ -207,9 +206,8 @@ TEST_F(KeyValueStoreTest, AWriterKilledMidBurstLeavesEveryValueOldOrNew) {
                 const int mustHave = lastAckedRound(slot);
                 const bool isOld = r == old && mustHave < 0;
                 const bool isNew = r >= firstRound && r >= mustHave && r <= firstRound + acked;
-                ASSERT_TRUE(isOld || isNew)
-                    << key << " = round " << r << " in run " << run << " (before: " << old
-                    << ", last finished set: " << mustHave << ")";
+                ASSERT_TRUE(isOld || isNew) << key << " = round " << r << " in run " << run << " (before: " << old
+                                            << ", last finished set: " << mustHave << ")";
                 seen[key] = r;
             }
             if (seen.count(bk) || lastAckedRound(2) >= 0) {
@@ -267,15 +265,13 @@ TEST_F(KeyValueStoreTest, ADamagedFileIsSetAsideAndPlayStartsFromTheDefaults) {
         void (*damage)(const std::string& path);
     };
     const Case cases[] = {
-        {"garbage", true,
-         [](const std::string& p) { writeFile(p, std::string(5000, '\x5a') + "not a database"); }},
+        {"garbage", true, [](const std::string& p) { writeFile(p, std::string(5000, '\x5a') + "not a database"); }},
         {"overwritten page", true,
          [](const std::string& p) {
              {
                  KeyValueStore s;
                  s.openFile(p);
-                 for (int i = 0; i < 200; ++i)
-                     s.setStringForKey("k" + std::to_string(i), std::string(100, 'v'));
+                 for (int i = 0; i < 200; ++i) s.setStringForKey("k" + std::to_string(i), std::string(100, 'v'));
              }
              std::string bytes = readFile(p);
              for (size_t i = 4096 + 16; i < 8192 && i < bytes.size(); ++i) bytes[i] = '\x7f';

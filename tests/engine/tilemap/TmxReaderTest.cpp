@@ -135,8 +135,7 @@ TEST_F(TmxReaderTest, EveryTileDataEncodingGivesTheSameTiles) {
          "<data encoding=\"base64\">\n   "
          "AQAAAAEAAAABAAAAAQAAAAEAAAACAAAAAgAAAAEAAAABAAAAAgAAAAAAAAABAAAAAQAAAAEAAAAB"
          "AAAAAQAAAAEAAIABAAAAAQAAAAMAAAA=\n  </data>"},
-        {"zlib",
-         "<data encoding=\"base64\" compression=\"zlib\">eJxjZGBgYETDTFCMzGfAog6KG2BsZiAGAAqYAJk=</data>"},
+        {"zlib", "<data encoding=\"base64\" compression=\"zlib\">eJxjZGBgYETDTFCMzGfAog6KG2BsZiAGAAqYAJk=</data>"},
         {"gzip",
          "<data encoding=\"base64\" compression=\"gzip\">"
          "H4sIAAAAAAACA2NkYGBgRMNMUIzMZ8CiDoobYGxmIAYA0K5x51AAAAA=</data>"},
@@ -164,10 +163,8 @@ TEST_F(TmxReaderTest, ABrokenMapGivesNothingAndNamesTheFileAndLine) {
         {"empty", "", "not well-formed XML"},
         {"not a map", "<tileset firstgid=\"1\"/>", ":1: the root element is not <map>"},
         {"no width", "<map height=\"5\" tilewidth=\"130\" tileheight=\"164\"/>", ":1: <map> has no width"},
-        {"zero tile size", "<map width=\"4\" height=\"5\" tilewidth=\"0\" tileheight=\"164\"/>",
-         "tilewidth=\"0\""},
-        {"isometric",
-         "<map orientation=\"isometric\" width=\"4\" height=\"5\" tilewidth=\"130\" tileheight=\"164\"/>",
+        {"zero tile size", "<map width=\"4\" height=\"5\" tilewidth=\"0\" tileheight=\"164\"/>", "tilewidth=\"0\""},
+        {"isometric", "<map orientation=\"isometric\" width=\"4\" height=\"5\" tilewidth=\"130\" tileheight=\"164\"/>",
          "only orthogonal"},
         {"infinite",
          "<map orientation=\"orthogonal\" width=\"4\" height=\"5\" tilewidth=\"130\" tileheight=\"164\" "
@@ -175,28 +172,22 @@ TEST_F(TmxReaderTest, ABrokenMapGivesNothingAndNamesTheFileAndLine) {
          "infinite maps"},
         {"x not a number", objects + "x=\"12px\" y=\"0\"/></objectgroup></map>", ":3: <object> x=\"12px\""},
         {"y not finite", objects + "x=\"0\" y=\"nan\"/></objectgroup></map>", ":3: <object> y=\"nan\""},
-        {"negative id", objects + "x=\"0\" y=\"0\" id2=\"\"/><object id=\"-4\"/></objectgroup></map>",
-         "id=\"-4\""},
+        {"negative id", objects + "x=\"0\" y=\"0\" id2=\"\"/><object id=\"-4\"/></objectgroup></map>", "id=\"-4\""},
         {"bad offset", header + "<objectgroup offsety=\"down\"/></map>", ":2: <objectgroup> offsety"},
-        {"offsets too far",
-         header + "<group offsetx=\"1e308\">\n<objectgroup offsetx=\"1e308\"/></group></map>",
+        {"offsets too far", header + "<group offsetx=\"1e308\">\n<objectgroup offsetx=\"1e308\"/></group></map>",
          ":3: <objectgroup> lies further off than a number holds"},
         {"property without name",
          objects + "x=\"0\" y=\"0\">\n<properties><property "
                    "value=\"1\"/></properties></object></objectgroup></map>",
          ":4: <property> has no name"},
         {"no data", header + "<layer name=\"cells\" width=\"4\" height=\"5\"/></map>", "has no <data>"},
-        {"csv short",
-         header + "<layer width=\"4\" height=\"5\"><data encoding=\"csv\">1,2,3</data></layer></map>",
+        {"csv short", header + "<layer width=\"4\" height=\"5\"><data encoding=\"csv\">1,2,3</data></layer></map>",
          "holds 3 tiles, not 20"},
-        {"csv long",
-         header + "<layer width=\"1\" height=\"1\"><data encoding=\"csv\">1,2</data></layer></map>",
+        {"csv long", header + "<layer width=\"1\" height=\"1\"><data encoding=\"csv\">1,2</data></layer></map>",
          "more tiles than the layer holds"},
-        {"csv word",
-         header + "<layer width=\"1\" height=\"2\"><data encoding=\"csv\">1,x</data></layer></map>",
+        {"csv word", header + "<layer width=\"1\" height=\"2\"><data encoding=\"csv\">1,x</data></layer></map>",
          "csv value 2 (\"x\")"},
-        {"csv negative",
-         header + "<layer width=\"1\" height=\"1\"><data encoding=\"csv\">-1</data></layer></map>",
+        {"csv negative", header + "<layer width=\"1\" height=\"1\"><data encoding=\"csv\">-1</data></layer></map>",
          "csv value 1"},
         {"base64 stray",
          header + "<layer width=\"1\" height=\"1\"><data encoding=\"base64\">AQ*AAA==</data></layer></map>",
@@ -217,16 +208,14 @@ TEST_F(TmxReaderTest, ABrokenMapGivesNothingAndNamesTheFileAndLine) {
                   "eJxjZGBgYETDTFCMzGfAog6KG2BsZiAGAAqYAJk=</data></layer></map>",
          "more tiles than the layer"},
         {"zstd",
-         header +
-             "<layer width=\"1\" height=\"1\"><data encoding=\"base64\" compression=\"zstd\">AQAAAA==</data>"
-             "</layer></map>",
+         header + "<layer width=\"1\" height=\"1\"><data encoding=\"base64\" compression=\"zstd\">AQAAAA==</data>"
+                  "</layer></map>",
          "compression \"zstd\" is not read"},
         {"chunks",
          header + "<layer width=\"1\" height=\"1\"><data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"1\" "
                   "height=\"1\">1</chunk></data></layer></map>",
          "chunked"},
-        {"huge layer",
-         header + "<layer width=\"65536\" height=\"65536\"><data encoding=\"csv\">1</data></layer></map>",
+        {"huge layer", header + "<layer width=\"65536\" height=\"65536\"><data encoding=\"csv\">1</data></layer></map>",
          "more than 16777216 tiles"},
     };
     for (const auto& c : cases) {

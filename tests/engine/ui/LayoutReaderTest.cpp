@@ -43,8 +43,8 @@ TEST_F(LayoutReaderTest, NestedWidgetsAreFoundByNameWithinTheRightPanel) {
     auto* first = dynamic_cast<TextAtlas*>(Helper::seekWidgetByName(root, "AtlasLabel_one"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getString(), "12");
-    auto* second =
-        dynamic_cast<TextAtlas*>(Helper::seekWidgetByName(Helper::seekWidgetByName(root, "Panel_yinbi"), "AtlasLabel_one"));
+    auto* second = dynamic_cast<TextAtlas*>(
+        Helper::seekWidgetByName(Helper::seekWidgetByName(root, "Panel_yinbi"), "AtlasLabel_one"));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->getString(), "345");
     EXPECT_EQ(second->getParent()->getName(), "Image_bg");
@@ -169,7 +169,8 @@ TEST_F(LayoutReaderTest, CustomTypesAreMadeByTheirFactoryAndGiveTheirOptionsToTh
                 sparkle->effect = LayoutReader::getInstance().getFilePath() + options["EffectFile"].get<std::string>();
             }
         }));
-    EXPECT_FALSE(LayoutReader::getInstance().registerCustomType("Button", [] { return Sparkle::create(); }, nullptr));
+    EXPECT_FALSE(LayoutReader::getInstance().registerCustomType(
+        "Button", [] { return Sparkle::create(); }, nullptr));
     logged.clear();
 
     Widget* root = LayoutReader::getInstance().widgetFromJsonFile("ui/custom/with_sparkle.json");

@@ -45,10 +45,10 @@ std::string picture(const char* name) { return std::string(kPictures) + name; }
     const int d = std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g),
                             std::abs(actual.b - expected.b), std::abs(actual.a - expected.a)});
     if (d <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
-                                         << int(actual.b) << ", " << int(actual.a) << "), expected ("
-                                         << int(expected.r) << ", " << int(expected.g) << ", " << int(expected.b)
-                                         << ", " << int(expected.a) << ")";
+    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+                                         << ", " << int(actual.a) << "), expected (" << int(expected.r) << ", "
+                                         << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a)
+                                         << ")";
 }
 
 // One pixel per design unit over a 300 x 200 stage.
@@ -96,7 +96,7 @@ TEST_F(WidgetDrawingTest, TheDigitLabelDrawsTheGlyphOfEachCharacter) {
 TEST_F(WidgetDrawingTest, TheLoadingBarShowsItsPercentageOfThePicture) {
     LoadingBar* bar = LoadingBar::create(picture("bar.png"));
     EXPECT_EQ(bar->getContentSize(), Size(100, 10));  // the picture's size
-    bar->setContentSize(Size(200, 20));                // stretched
+    bar->setContentSize(Size(200, 20));               // stretched
     bar->setAnchorPoint(Vec2(0, 0));
     bar->setPosition(Vec2(50, 100));
     scene->addChild(bar);
@@ -132,8 +132,8 @@ TEST_F(WidgetDrawingTest, TheLoadingBarShowsItsPercentageOfThePicture) {
 }
 
 TEST_F(WidgetDrawingTest, ButtonsShowTheirStatesPicture) {
-    Button* full = Button::create(picture("button_normal.png"), picture("button_pressed.png"),
-                                  picture("button_disabled.png"));
+    Button* full =
+        Button::create(picture("button_normal.png"), picture("button_pressed.png"), picture("button_disabled.png"));
     Button* plain = Button::create(picture("button_normal.png"));
     full->setPosition(Vec2(70, 100));
     plain->setPosition(Vec2(200, 100));

@@ -56,8 +56,7 @@ struct WidgetTouchTest : ::testing::Test {
         Button* button = Button::create();
         button->setContentSize(Size(100, 60));
         button->setPosition(Vec2(200, 300));
-        button->addTouchEventListener(
-            [this, label](Ref*, Type type) { events.push_back(label + " " + name(type)); });
+        button->addTouchEventListener([this, label](Ref*, Type type) { events.push_back(label + " " + name(type)); });
         parent->addChild(button);
         return button;
     }

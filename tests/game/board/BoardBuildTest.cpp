@@ -44,9 +44,10 @@ TEST(BoardBuildTest, MapObjectsBecomeTilesAndCells) {
     EXPECT_EQ(layer->getFloor(0, 2)->leftOpen, 0);
     EXPECT_EQ(layer->getFloor(2, 1)->rightOpen, 1);
     EXPECT_EQ(layer->walls.size(), 1u);
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("outside the 4 x 4 board") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.find("outside the 4 x 4 board") != std::string::npos; }),
+        1);
 }
 
 // Coordinates and sizes come from the map file: far off, negative or not a number at all, they
@@ -91,7 +92,7 @@ TEST(BoardBuildTest, OddObjectCoordinatesAreSkippedOrKeptToTheBoard) {
     for (int j = 0; j < 4; ++j) EXPECT_EQ(layer->getFloor(1, j)->topOpen, j == 0 ? 1 : 0) << j;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(layer->getFloor(i, 2)->rightOpen, i >= 2 ? 0 : 1) << i;
     EXPECT_EQ(layer->getFloor(0, 0)->rightOpen, 1);  // the wall of negative length closes nothing
-    board.swipe(MOVE_UP);  // and the board plays
+    board.swipe(MOVE_UP);                            // and the board plays
     EXPECT_EQ(board.levels()[0][0], 1);
 }
 
@@ -109,7 +110,7 @@ TEST(BoardBuildTest, LiveWindowAndScaleFollowTheMapsShape) {
         float scale;
     };
     const Case cases[] = {
-        {10, 4, 4, 0, 4, 0, 1.0f}, {16, 5, 5, 0, 5, 0, 0.8f},  {15, 4, 6, 0, 4, 0, 0.65f},
+        {10, 4, 4, 0, 4, 0, 1.0f},  {16, 5, 5, 0, 5, 0, 0.8f},  {15, 4, 6, 0, 4, 0, 0.65f},
         {13, 9, 4, 0, 6, 1, 0.65f}, {14, 9, 4, 3, 9, 2, 0.65f},
     };
     for (const Case& c : cases) {
@@ -147,7 +148,7 @@ TEST(BoardBuildTest, ShapeBuildersMakeTheirOutlines) {
     const std::vector<Vec2> rounded = GameLayer::roundOutline(100, 50, true, false, false, false);
     ASSERT_EQ(rounded.size(), 26u);  // 21 arc points and the two ends, then three corners
     EXPECT_EQ(rounded[0], Vec2(0, 30));
-    EXPECT_EQ(rounded[1], Vec2(0, 30));   // the arc starts at (20, 0): 20 - 20, 30 + 0
+    EXPECT_EQ(rounded[1], Vec2(0, 30));    // the arc starts at (20, 0): 20 - 20, 30 + 0
     EXPECT_EQ(rounded[21], Vec2(20, 50));  // and ends at (0, 20)
     EXPECT_EQ(rounded[22], Vec2(20, 50));
     const std::vector<Vec2> corner = GameLayer::reverseAngleOutline(1);
@@ -167,7 +168,8 @@ TEST(BoardBuildTest, PlainBoardsHaveFourRoundedCorners) {
     const engine::Size size = board.layer()->getBackdropSize();
     const auto& shapes = board.layer()->getBackdropShapes();
     ASSERT_EQ(shapes.size(), 4u);
-    const Vec2 expectedCorners[] = {Vec2(0, std::trunc(size.height)), Vec2(std::trunc(size.width), std::trunc(size.height)),
+    const Vec2 expectedCorners[] = {Vec2(0, std::trunc(size.height)),
+                                    Vec2(std::trunc(size.width), std::trunc(size.height)),
                                     Vec2(std::trunc(size.width), 0), Vec2(0, 0)};
     for (int i = 0; i < 4; ++i) {
         std::vector<Vec2> expected = GameLayer::reverseAngleOutline(i + 1);
@@ -185,7 +187,7 @@ TEST(BoardBuildTest, EdgeVoidCellsAreCutOutAndMarkedOnesHidden) {
     Floor* inner = layer->getFloor(1, 2);
     EXPECT_TRUE(edge->framed);
     EXPECT_FALSE(edge->isVisible());
-    EXPECT_TRUE(marked->framed);      // "v" = 0 in the map
+    EXPECT_TRUE(marked->framed);  // "v" = 0 in the map
     EXPECT_FALSE(marked->isVisible());
     EXPECT_TRUE(inner->framed);  // the run from the bottom edge goes up through it
     // The cut: from the bottom edge up to the top of the run, rounded at its two upper corners.

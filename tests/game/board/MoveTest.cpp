@@ -25,10 +25,16 @@ TEST(MoveTest, SwipesSlideAndMergeAsTheRulesSay) {
         {"three equal the other way", {{1, 1, 1, 0}}, MOVE_LEFT, {{2, 1, 0, 0}}, 4},
         {"two pairs", {{1, 1, 2, 2}}, MOVE_RIGHT, {{0, 0, 2, 3}}, 12},
         {"no second merge in one move", {{0, 1, 1, 2}}, MOVE_RIGHT, {{0, 0, 2, 2}}, 4},
-        {"up a column", {{1, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {3, 0, 0, 0}}, MOVE_UP,
-         {{2, 0, 0, 0}, {3, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 4},
-        {"down stops at the edge", {{0, 0, 0, 4}, {0, 0, 0, 0}, {0, 0, 0, 5}, {0, 0, 0, 0}}, MOVE_DOWN,
-         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 4}, {0, 0, 0, 5}}, 0},
+        {"up a column",
+         {{1, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {3, 0, 0, 0}},
+         MOVE_UP,
+         {{2, 0, 0, 0}, {3, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+         4},
+        {"down stops at the edge",
+         {{0, 0, 0, 4}, {0, 0, 0, 0}, {0, 0, 0, 5}, {0, 0, 0, 0}},
+         MOVE_DOWN,
+         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 4}, {0, 0, 0, 5}},
+         0},
     };
     for (const MoveCase& c : cases) {
         BoardFixture board;

@@ -84,9 +84,9 @@ TEST(BridgeTest, OnceOnlyEventsAreSentOncePerInstallation) {
     UMClickAgent::OnFirstEvent("levelstar", "Level 4: 3 stars", "guankaxingji");
     const auto events = java.callsTo(kClickAgent, "clickAgentOnEvent");
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].args, (std::vector<JavaArg>{std::string("gamestep3"), std::string("Opened the game (players)")}));
-    EXPECT_EQ(events[1].args,
-              (std::vector<JavaArg>{std::string("gamestep3"), std::string("Tapped start (players)")}));
+    EXPECT_EQ(events[0].args,
+              (std::vector<JavaArg>{std::string("gamestep3"), std::string("Opened the game (players)")}));
+    EXPECT_EQ(events[1].args, (std::vector<JavaArg>{std::string("gamestep3"), std::string("Tapped start (players)")}));
     EXPECT_EQ(events[2].args,
               (std::vector<JavaArg>{std::string("levelstar"), std::string("Level 3: 2 stars (players)")}));
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();

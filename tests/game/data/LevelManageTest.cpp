@@ -91,7 +91,7 @@ TEST_F(LevelManageTest, NumbersAndPackedBuffsDecode) {
 
 TEST_F(LevelManageTest, ProgressIsStoredAndReadBack) {
     GameTools::saveIntForKey("maxLevel", 7);
-    GameTools::saveStringForKey("levelinfo7", "7,3,12,2,1");  // the old five-number form
+    GameTools::saveStringForKey("levelinfo7", "7,3,12,2,1");   // the old five-number form
     GameTools::saveStringForKey("levelinfo3", "3,9,1,1,5,7");  // tampered stars
     LevelManage* levels = reloadedCatalogue();
     ASSERT_EQ(levels->levelInfos.size(), 7u);

@@ -78,9 +78,8 @@ TEST_F(SAdministerTest, SpendingFromTheCapStartsTheCountdownAndSchedulesTheNotif
     EXPECT_EQ(profile->getEnargy(), 25);
     EXPECT_EQ(profile->getEnargyDown(), 300);
     ASSERT_EQ(pushes().size(), 1u);
-    EXPECT_EQ(pushes()[0].args,
-              (std::vector<JavaArg>{std::string("Your energy is full again. Come back and play!"), 1500,
-                                    SAdminister::kEnargyNotificationId}));
+    EXPECT_EQ(pushes()[0].args, (std::vector<JavaArg>{std::string("Your energy is full again. Come back and play!"),
+                                                      1500, SAdminister::kEnargyNotificationId}));
     driver.runSeconds(300);
     EXPECT_EQ(profile->getEnargy(), 26);
     EXPECT_EQ(profile->getEnargyDown(), 300);
@@ -138,10 +137,7 @@ TEST_F(SAdministerTest, StoredEnergyOutOfRangeIsBroughtBackOnLoad) {
         int expectedEnergy, expectedCap;
     };
     const Case cases[] = {
-        {-5, 30, 0, 30},
-        {10, 0, 10, 1},
-        {0, -3, 0, 1},
-        {40, 30, 40, 30},  // gains may pass the cap
+        {-5, 30, 0, 30}, {10, 0, 10, 1}, {0, -3, 0, 1}, {40, 30, 40, 30},  // gains may pass the cap
     };
     for (const Case& c : cases) {
         engine::KeyValueStore::getInstance().openInMemory();
@@ -193,10 +189,10 @@ TEST_F(SAdministerTest, SignInDay) {
         int expected;
     };
     const Case cases[] = {
-        {0, false, 0, 1},   // never signed
-        {-1, true, 3, 3},   // a new day, day 3 next
-        {0, true, 3, 0},    // already signed today
-        {-1, true, 8, 0},   // the series is complete
+        {0, false, 0, 1},  // never signed
+        {-1, true, 3, 3},  // a new day, day 3 next
+        {0, true, 3, 0},   // already signed today
+        {-1, true, 8, 0},  // the series is complete
         {-1, true, 7, 7},
     };
     for (const Case& c : cases) {

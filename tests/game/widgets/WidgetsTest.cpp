@@ -21,9 +21,7 @@ using testing_support::TestDriver;
 
 namespace {
 
-void putFloat(std::vector<unsigned char>& bytes, size_t offset, float value) {
-    std::memcpy(&bytes[offset], &value, 4);
-}
+void putFloat(std::vector<unsigned char>& bytes, size_t offset, float value) { std::memcpy(&bytes[offset], &value, 4); }
 
 // The bytes of a record file of that length.
 std::vector<unsigned char> recordBytes(unsigned char mode, size_t length, bool signed_ = true) {
@@ -44,8 +42,8 @@ std::vector<unsigned char> recordBytes(unsigned char mode, size_t length, bool s
 void writeRecord(const std::string& dir, const std::string& name, unsigned char mode, size_t length,
                  bool signed_ = true) {
     const std::vector<unsigned char> bytes = recordBytes(mode, length, signed_);
-    std::ofstream(dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                            static_cast<std::streamsize>(length));
+    std::ofstream(dir + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(length));
 }
 
 struct WidgetsTest : ::testing::Test {
@@ -87,8 +85,8 @@ TEST_F(WidgetsTest, RecordValuesStayWithinWhatAnEmitterHolds) {
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->getTotalParticles(), engine::ParticleSystem::kMaxParticles);
     // A value that is no number makes the bytes no record.
-    for (const auto& [offset, value] : {std::pair<size_t, float>{GameParticle::kLife, NAN},
-                                        {GameParticle::kEmissionRate, INFINITY}}) {
+    for (const auto& [offset, value] :
+         {std::pair<size_t, float>{GameParticle::kLife, NAN}, {GameParticle::kEmissionRate, INFINITY}}) {
         std::vector<unsigned char> bytes = recordBytes(0, PQX_system::kSize);
         putFloat(bytes, offset, value);
         EXPECT_EQ(GameParticle::readRecord(bytes, "odd.pqxe"), nullptr) << offset;
@@ -137,7 +135,8 @@ TEST_F(WidgetsTest, ParticleWidgetKeepsOneEffectAndComesFromLayouts) {
 }
 
 TEST_F(WidgetsTest, ArmatureButtonGrowsWhenPressedWithoutAPressedMovement) {
-    ASSERT_TRUE(engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/example_xinpai2.ExportJson"));
+    ASSERT_TRUE(
+        engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/example_xinpai2.ExportJson"));
     ButtonArmature* button = ButtonArmature::create("xinpai2", "2jingzhi", "", "");
     ASSERT_NE(button, nullptr);
     button->setPosition(200, 300);

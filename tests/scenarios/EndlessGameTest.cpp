@@ -179,7 +179,9 @@ TEST(EndlessGameTest, LeavingForTheTitleKeepsTheGameAndSkipsTheLogo) {
     GameDriver g;
     g.launch();
     ASSERT_TRUE(startEndless(g));
+    layOut(g.game(), {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 4, 0}});
     g.swipe(MOVE_LEFT);
+    const Board played = levelsOf(g.game());
     g.driver().pressKey(engine::KeyCode::Back);
     ASSERT_NE(dynamic_cast<PauseScene*>(g.game()->getChildByTag(1)), nullptr);
     g.driver().pressKey(engine::KeyCode::Back);
@@ -190,6 +192,25 @@ TEST(EndlessGameTest, LeavingForTheTitleKeepsTheGameAndSkipsTheLogo) {
     // The title comes back with its buttons live at once: no logo, no load.
     ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 240));
     EXPECT_EQ(BeginScene::beginScene->getLoadCounter(), 0);
+    // The endless button picks the same game up again.
+    ASSERT_TRUE(startEndless(g));
+    EXPECT_EQ(levelsOf(g.game()), played);
+}
+
+TEST(EndlessGameTest, RestartingFromThePauseMenuDropsTheSavedGame) {
+    GameDriver g;
+    g.launch();
+    ASSERT_TRUE(startEndless(g));
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    layOut(g.game(), {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 4, 5}});
+    g.swipe(MOVE_LEFT);
+    ASSERT_NE(store.getStringForKey("tabledata"), "0");
+    g.driver().pressKey(engine::KeyCode::Back);
+    ASSERT_TRUE(g.tapWhenShown("Button_fanhui_1", 60));
+    ASSERT_TRUE(g.runUntil([&] { return LoadingScene::getLoading()->isRunning(); }, 240));
+    ASSERT_TRUE(g.runUntil([&] { return !LoadingScene::getLoading()->isRunning() && inEndlessGame(g); }, 600));
+    EXPECT_EQ(tilesOn(g.game()), 2);
+    EXPECT_EQ(store.getIntegerForKey("tablescore"), 0);
 }
 
 TEST(EndlessGameTest, TheLoadingScreenSwitchesOnItsHundredAndSixteenthFrame) {

@@ -1,6 +1,7 @@
 // The random-input exerciser.
 #include "hosts/desktop/Monkey.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -9,12 +10,17 @@
 #include "engine/core/KeyCode.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
 #include "engine/ui/Widget.h"
 #include "game/app/BeginScene.h"
+#include "game/app/LoadingScene.h"
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
+#include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
+#include "game/data/SXml.h"
+#include "game/data/SXmlManage.h"
 #include "hosts/desktop/script/NodeFinder.h"
 
 namespace host {
@@ -58,7 +64,8 @@ bool Monkey::run(long events, std::string& failure) {
 
 std::string Monkey::screensVisited() const {
     return "title " + std::to_string(_onTitle) + ", loading " + std::to_string(_onLoading) + ", game " +
-           std::to_string(_onGame) + " (with a dialog open " + std::to_string(_inDialog) + ")";
+           std::to_string(_onGame) + " (on a campaign level " + std::to_string(_onCampaign) + ", with a dialog open " +
+           std::to_string(_inDialog) + ")";
 }
 
 void Monkey::playOne(long) {
@@ -68,12 +75,15 @@ void Monkey::playOne(long) {
         ++_onTitle;
     } else if (shown && shown->isRunning()) {
         ++_onGame;
+        if (shown->getGameMode() == 0) ++_onCampaign;
         if (shown->openDialog || shown->getChildByTag(3)) ++_inDialog;
     } else {
         ++_onLoading;
     }
     const int kind = std::uniform_int_distribution<int>(0, 99)(_random);
-    if (kind < 45) {
+    if (BeginScene::beginScene && BeginScene::beginScene->isRunning() && kind < 2) {
+        openCampaignLevel();
+    } else if (kind < 45) {
         tapSomething();
     } else if (kind < 85) {
         swipe();
@@ -91,6 +101,18 @@ void Monkey::playOne(long) {
         frames(1);
     }
     frames(std::uniform_int_distribution<int>(1, 90)(_random));
+}
+
+// The title offers no way into the campaign yet, so the exerciser opens one of the catalogue's
+// levels (or one past its end, which has no map) the way `--level` does.
+void Monkey::openCampaignLevel() {
+    const SXml* levels = SXmlManage::getInstance()->createXml("xml/level.xml");
+    const int known = levels ? static_cast<int>(levels->size()) : 0;
+    const int level = std::uniform_int_distribution<int>(1, std::min(known + 1, LevelManage::kMaxLevel))(_random);
+    LevelManage::getInstance()->setLevel(level);
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(1.0, LoadingScene::scene(LoadingScene::kLevel)));
+    frames(1);
 }
 
 void Monkey::tapSomething() {

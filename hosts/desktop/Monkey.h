@@ -26,6 +26,7 @@ public:
 
 private:
     void playOne(long index);
+    void openCampaignLevel();
     void tapSomething();
     void swipe();
     void frames(int n);
@@ -38,7 +39,7 @@ private:
     std::mt19937 _random;
     std::function<void()> _step;
     uint32_t _seed;
-    long _onTitle = 0, _onLoading = 0, _onGame = 0, _inDialog = 0;
+    long _onTitle = 0, _onLoading = 0, _onGame = 0, _onCampaign = 0, _inDialog = 0;
 };
 
 }  // namespace host

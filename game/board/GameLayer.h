@@ -11,6 +11,7 @@
 #include "game/board/Floor.h"
 #include "game/board/MoveDir.h"
 
+class BigMonster;
 class Monster;
 class Tiled;
 
@@ -155,6 +156,7 @@ public:
     bool compactLayout = false;
     std::vector<Tiled*> allTiles;
     std::vector<Monster*> monsters;
+    BigMonster* boss = nullptr;  // a child of the board, or none
     std::vector<Tiled*> goalTiles;
     std::vector<Monster*> goalMonsters;
     std::vector<engine::LayerColor*> walls;
@@ -199,6 +201,7 @@ private:
     // The pool tile a cell was given when the board was built.
     Tiled* cellTile(Floor* cell) const { return cellTiles[static_cast<size_t>(cell->Row * cols + cell->Col)]; }
     void placeWall(const engine::MapObject& object, float groupOffsetY, float scale);
+    void placeBoss(const engine::MapObject& object, float groupOffsetY, float scale);
     int objectRow(const engine::MapObject& object, double groupOffsetY) const;
     int objectCol(const engine::MapObject& object) const;
     // On a tall board, puts a clip on the panel that shows only the live rows.

@@ -23,6 +23,7 @@
 #include "game/data/LevelManage.h"
 #include "game/data/SXmlManage.h"
 #include "game/data/TextFormat.h"
+#include "game/rules/BigMonster.h"
 
 using engine::Vec2;
 using engine::ui::Helper;
@@ -320,6 +321,52 @@ void GameLayer::placeWall(const engine::MapObject& object, float groupOffsetY, f
     walls.push_back(bar);
 }
 
+void GameLayer::placeBoss(const engine::MapObject& object, float groupOffsetY, float scale) {
+    const char* file = mapInfo->fileName.c_str();
+    if (boss) {
+        engine::log("%s: object %d is a second boss; a level has one, so it is skipped", file, object.id);
+        return;
+    }
+    const int tw = std::max(1, mapInfo->tileWidth);
+    const int th = std::max(1, mapInfo->tileHeight);
+    const double x = object.x;
+    const double y = static_cast<double>(mapInfo->height) * th - object.y - object.height - groupOffsetY;
+    const double corners[4][2] = {
+        {x, y}, {x + object.width, y}, {x + object.width, y + object.height}, {x, y + object.height}};
+    // Boss maps are laid out with the horizontal cell index as the row and the vertical one as the
+    // column. Every corner must land on the board, or the boss is not placed at all.
+    std::vector<Floor*> covered;
+    for (const auto& corner : corners) {
+        const int row = cellIndex(corner[0], tw, rows);
+        const int col = cellIndex(corner[1], th, cols);
+        if (row < 0 || col < 0) {
+            engine::log("%s: boss object %d reaches outside the %d x %d board and is skipped", file, object.id, rows,
+                        cols);
+            return;
+        }
+        covered.push_back(getFloor(row, col));
+    }
+    const engine::MapProperties& p = object.properties;
+    const int kind = std::atoi(object.type.c_str());
+    BigMonster* created = BigMonster::create();
+    if (!created || !created->init(kind, kind == 32 ? p.getIntOr("id", 0) : 0)) {
+        engine::log("%s: boss object %d cannot be made and is skipped", file, object.id);
+        return;
+    }
+    created->HP = p.getIntOr("hp", 0);
+    if (kind == 32) {
+        created->HPMAX = created->HP;
+        if (p.has("buff")) created->BuffType = p.getIntOr("buff", 1);
+    }
+    for (Floor* cell : covered) {
+        cell->blocked = 1;
+        created->cells.push_back(cell);
+    }
+    created->setPosition(covered.front()->getPosition() + Vec2(65 * scale, 82 * scale));
+    boardRows()->addChild(created, 5);
+    boss = created;
+}
+
 void GameLayer::initGameKuang() {
     gameMode = 0;
     showTopBarEndless = false;
@@ -377,6 +424,8 @@ void GameLayer::initGameKuang() {
     cellTiles.assign(static_cast<size_t>(rows * cols), nullptr);
     for (const engine::ObjectGroup& group : mapInfo->objectGroups) {
         for (const engine::MapObject& object : group.objects) {
+            const int type = std::atoi(object.type.c_str());
+            if (type == 31 || type == 32) continue;  // a boss finds its cells its own way
             const int row = objectRow(object, group.offsetY), col = objectCol(object);
             if (row < 0 || row >= rows || col < 0 || col >= cols) {
                 engine::log("%s: object %d (type \"%s\") lies outside the %d x %d board and is skipped", file.c_str(),
@@ -389,6 +438,7 @@ void GameLayer::initGameKuang() {
         for (const engine::MapObject& object : group.objects) {
             const int type = std::atoi(object.type.c_str());
             if (type == 25) placeWall(object, static_cast<float>(group.offsetY), boardScale);
+            if (type == 31 || type == 32) placeBoss(object, static_cast<float>(group.offsetY), boardScale);
         }
     }
     drawKuang();

@@ -21,6 +21,7 @@
 #include "game/data/LevelManage.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
+#include "game/rules/BigMonster.h"
 
 using engine::Vec2;
 
@@ -412,4 +413,6 @@ void GameLayer::moveAllFloor() {
         if (cell->Tiled) cell->Tiled->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));
     }
     for (engine::LayerColor* wall : walls) wall->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));
+    // The boss stays over its cells.
+    if (boss) boss->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));
 }

@@ -188,6 +188,41 @@ TEST_F(LevelContent, EveryLevelRecordIsCompleteAndConsistent) {
     }
 }
 
+// Every record of the boss table names attacks the boss knows, odds for each that total 100, one or
+// two attack intervals and a buff chance in percent.
+TEST_F(LevelContent, EveryBossRecordCanAttack) {
+    const auto bosses = readTable("xml/boss.xml");
+    ASSERT_FALSE(bosses.empty());
+    for (const auto& [id, record] : bosses) {
+        const std::string where = "boss " + id;
+        EXPECT_TRUE(wholeNumber(id)) << where << ": the key must be a plain number";
+        auto numbers = [&](const char* name) {
+            std::vector<long> values;
+            const auto it = record.find(name);
+            EXPECT_NE(it, record.end()) << where << " has no \"" << name << "\"";
+            if (it == record.end()) return values;
+            for (const std::string& piece : split(it->second, ';')) {
+                long value = 0;
+                EXPECT_TRUE(wholeNumber(piece, &value)) << where << ": \"" << name << "\" piece \"" << piece << "\"";
+                values.push_back(value);
+            }
+            return values;
+        };
+        const std::vector<long> types = numbers("attackType"), odds = numbers("attackOdds");
+        const std::vector<long> counts = numbers("attackCount"), buff = numbers("buff");
+        EXPECT_FALSE(types.empty()) << where;
+        for (long type : types) EXPECT_TRUE(type >= 1 && type <= 6) << where << ": attack " << type;
+        EXPECT_EQ(odds.size(), types.size()) << where << ": odds for every attack";
+        long total = 0;
+        for (long odd : odds) total += odd;
+        EXPECT_EQ(total, 100) << where << ": attack odds must total 100";
+        EXPECT_TRUE(counts.size() == 1 || counts.size() == 2) << where << ": one or two attack intervals";
+        for (long count : counts) EXPECT_GE(count, 2) << where << ": an attack is announced a move ahead";
+        ASSERT_EQ(buff.size(), 1u) << where;
+        EXPECT_LE(buff[0], 100) << where << ": the buff chance is a percent";
+    }
+}
+
 // Map object kinds the board knows: special cells, monsters, walls, bosses and tile types.
 const std::set<int> kObjectKinds = {1,  2,  3,  5,  6,  7,  9,  10, 15, 16, 17, 18, 19, 20,
                                     21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35};

@@ -21,6 +21,7 @@
 #include "game/data/LevelManage.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
+#include "game/rules/Monster.h"
 
 using engine::Vec2;
 
@@ -411,5 +412,6 @@ void GameLayer::moveAllFloor() {
         }
         if (cell->Tiled) cell->Tiled->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));
     }
+    for (Monster* monster : monsters) monster->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));
     for (engine::LayerColor* wall : walls) wall->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));
 }

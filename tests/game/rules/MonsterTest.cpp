@@ -208,6 +208,22 @@ TEST(MonsterTest, IdleMonstersPullFacesAndBusyOnesWait) {
     EXPECT_EQ(busyPlayed, (std::set<std::string>{"kiujiajingzhi"}));
 }
 
+TEST(MonsterTest, ABoardWhoseOnlyRoomIsUnderAMonsterIsStuckWhenNoTileCanGetThere) {
+    BoardFixture board;
+    board.load(kNoGoals);
+    GameLayer* layer = board.layer();
+    // No two neighbours equal; the one empty cell, (0, 2), has the armoured splitter on it.
+    board.setLevels({{1, 2, 1, 2}, {2, 1, 2, 1}, {1, 2, 1, 2}, {2, 1, 0, 1}});
+    EXPECT_FALSE(layer->isOver());  // its neighbours can still slide in
+    for (const auto& [row, col] : {std::pair{1, 2}, {0, 1}, {0, 3}}) {
+        Tiled* tile = layer->getFloor(row, col)->Tiled;
+        tile->initTiled(5, tile->Level);
+    }
+    EXPECT_TRUE(layer->isOver());
+    layer->getFloor(0, 2)->setMonster(nullptr);
+    EXPECT_FALSE(layer->isOver());  // an empty cell without a monster is room enough
+}
+
 TEST(MonsterTest, ACellKnowsOneMonsterAndAMonsterOneCell) {
     BoardFixture board;
     board.load(kNoGoals);

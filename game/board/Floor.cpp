@@ -7,6 +7,7 @@
 #include "game/board/Tiled.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
+#include "game/rules/Monster.h"
 
 Floor* Floor::create() {
     auto* floor = new Floor();
@@ -42,7 +43,18 @@ engine::Rect Floor::getRect() const {
     return engine::Rect(getPositionX() - size.width / 2, getPositionY() - size.height / 2, size.width, size.height);
 }
 
-void Floor::setMonster(Monster* monster) { Smallmonster = monster; }
+void Floor::setMonster(Monster* monster) {
+    if (Smallmonster && Smallmonster->Floor == this) Smallmonster->Floor = nullptr;
+    // A monster stands on one cell only: the one it leaves forgets it.
+    if (monster && monster->Floor && monster->Floor != this && monster->Floor->Smallmonster == monster) {
+        monster->Floor->Smallmonster = nullptr;
+    }
+    Smallmonster = monster;
+    if (!monster) return;
+    monster->Floor = this;
+    monster->Row = Row;
+    monster->Col = Col;
+}
 
 bool Floor::isNull() const { return isVisible() && !blocked && Type != 16 && !Tiled && !incomingTiled; }
 

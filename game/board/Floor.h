@@ -21,6 +21,7 @@ public:
     engine::Rect getRect() const;
     // Forgets the resting tile without touching it.
     void clearTiled() { Tiled = nullptr; }
+    // The monster standing here (or none); the previous one is detached, the new one told its cell.
     void setMonster(Monster* monster);
     // The cell can take a tile: shown, not under a boss, not void, and no tile on or coming.
     bool isNull() const;

@@ -24,6 +24,7 @@
 #include "game/data/SXmlManage.h"
 #include "game/data/TextFormat.h"
 #include "game/rules/BigMonster.h"
+#include "game/rules/Monster.h"
 
 using engine::Vec2;
 using engine::ui::Helper;
@@ -251,9 +252,21 @@ void GameLayer::applyObject(Floor* cell, const engine::MapObject& object) {
         case 3:
         case 17:
         case 18:
-        case 23:
-            // Walkers and splitters join the board with their own rules.
+        case 23: {
+            Monster* monster = Monster::create();
+            monster->initMonster(type);
+            monster->setSite(boardScale);
+            monster->setPosition(cell->getPosition());
+            cell->setMonster(monster);
+            monsters.push_back(monster);
+            boardRows()->addChild(monster, 5);
+            // A goal monster stays hidden until the goal introduction shows it.
+            if (levelHasGoal(type)) {
+                monster->setVisible(false);
+                goalMonsters.push_back(monster);
+            }
             break;
+        }
         default: {
             if (type <= 0) {
                 engine::log("%s: an object without a usable type at row %d, column %d is skipped",

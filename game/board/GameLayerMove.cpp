@@ -22,6 +22,7 @@
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
 #include "game/rules/BigMonster.h"
+#include "game/rules/Monster.h"
 
 using engine::Vec2;
 
@@ -412,6 +413,7 @@ void GameLayer::moveAllFloor() {
         }
         if (cell->Tiled) cell->Tiled->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));
     }
+    for (Monster* monster : monsters) monster->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));
     for (engine::LayerColor* wall : walls) wall->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));
     // The boss stays over its cells.
     if (boss) boss->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));

@@ -142,13 +142,28 @@ std::vector<Wanted> wantedMovements(const std::string& armature) {
         add({"d-shibai", "d-cemian"}, Play::Once);
     } else if (armature == "fuhuotexiao") {
         add({"Animation3"}, Play::Once);
+    } else if (armature == "guaiwu") {
+        add({"guaiwujingzhi", "guaiwuyiding", "guaiwubingdong"}, Play::Loops);
+        add({"guaiwubiaoqing1", "guaiwubiaoqing2", "guaiwubiaoqing3", "guaiwuxiaoshi", "guaiwuchuxian", "guaiwukaishi"},
+            Play::Once);
+    } else if (armature == "guaiwu_kuijia") {
+        add({"kiujiajingzhi", "kiujiayidong", "kiujiabingdong"}, Play::Loops);
+        add({"kiujiabiaoqing", "kiujiaxiaoshi", "kiujiachuxian", "kiujiakaishi"}, Play::Once);
+    } else if (armature == "guaiwu_fenshen") {
+        for (const std::string armour : {"", "02"}) {
+            add({armour + "fenshenjingzhi", armour + "fenshen_bingdong"}, Play::Loops);
+            add({armour + "fenshen_biaoqing01", armour + "fenshen_xiaoshi", armour + "fenshen_chuxian",
+                 armour + "fenshenkaishi", armour + "fenshen_fenshen"},
+                Play::Once);
+        }
     }
     return out;
 }
 
 TEST_F(AnimationContent, TheGamesMovementsExistAndLoopOnlyWhenIdle) {
-    const char* armatures[] = {"xinpai2",   "guanka_paizhi", "daoju1",   "tongguan",   "lvmaozi",
-                               "dfengmian", "yaogan",        "dchongwu", "fuhuotexiao"};
+    const char* armatures[] = {"xinpai2",     "guanka_paizhi", "daoju1",        "tongguan",
+                               "lvmaozi",     "dfengmian",     "yaogan",        "dchongwu",
+                               "fuhuotexiao", "guaiwu",        "guaiwu_kuijia", "guaiwu_fenshen"};
     for (const char* name : armatures) {
         const std::string file = std::string("animation/") + name + ".ExportJson";
         ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(file)) << log.text();

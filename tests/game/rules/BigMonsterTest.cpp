@@ -7,6 +7,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
@@ -73,6 +74,8 @@ TEST(BigMonsterTest, KindAndRecordGiveTheAttacks) {
         EXPECT_EQ(boss->buffChance, c.buffChance) << what;
         EXPECT_EQ(boss->idleName, c.idle) << what;
     }
+    // No frame runs here to let the bosses go.
+    engine::AutoreleasePool::getInstance().clear();
 }
 
 TEST(BigMonsterTest, TheBossCoversItsFourCellsAndShowsItsHitPoints) {

@@ -20,9 +20,10 @@ GameDriver::~GameDriver() {
     delete _app;
 }
 
-void GameDriver::launch() {
+void GameDriver::launch(engine::TargetPlatform platform) {
     engine::KeyValueStore::getInstance().openFile(_driver.dataDir() + "/store.db");
     _app = new AppDelegate();
+    _app->setTargetPlatform(platform);
     _app->applicationDidFinishLaunching();
 }
 

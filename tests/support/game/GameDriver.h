@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform/Application.h"
 #include "game/board/MoveDir.h"
 #include "tests/support/TestDriver.h"
 
@@ -21,8 +22,9 @@ public:
     explicit GameDriver(engine::Size frame = engine::Size(480, 800));
     ~GameDriver();
 
-    // Runs the application's start-up; the title scene starts.
-    void launch();
+    // Runs the application's start-up as on that platform; the title scene starts.
+    void launch(engine::TargetPlatform platform = engine::TargetPlatform::Desktop);
+    AppDelegate& app() { return *_app; }
     testing_support::TestDriver& driver() { return _driver; }
     engine::RecordingAudioBackend& audio() { return *_audio; }
 

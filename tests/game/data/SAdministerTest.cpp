@@ -150,6 +150,18 @@ TEST_F(SAdministerTest, StoredEnergyOutOfRangeIsBroughtBackOnLoad) {
     }
 }
 
+TEST_F(SAdministerTest, StoredCountsBelowZeroReadAsZero) {
+    GameTools::saveIntForKey("gold", -50);
+    GameTools::saveIntForKey("silver", -1);
+    GameTools::saveIntForKey("lotteryCount", -3);
+    engine::KeyValueStore::getInstance().setIntegerForKey("HighScore", -100);
+    SAdminister* profile = start();
+    EXPECT_EQ(profile->getTotalGold(), 0);
+    EXPECT_EQ(profile->getTotalSilver(), 0);
+    EXPECT_EQ(profile->getLotteryCount(), 0);
+    EXPECT_EQ(profile->getHighScore(), 0);
+}
+
 TEST_F(SAdministerTest, GainsAboveTheCapAndCapRaises) {
     setStored(28, 30, 0);
     SAdminister* profile = start();

@@ -22,6 +22,8 @@ TEST(PropTest, ReadsItsRecordAndStoredCounts) {
     EXPECT_EQ(freeze->getUesIndex(), 1);
     EXPECT_EQ(freeze->getPropRes(), "daoju/daoju5.png");
     EXPECT_EQ(freeze->getPropRes2(), "daoju/daoju6.png");
+    GameTools::saveIntForKey("dj2", -7);  // an edited store
+    EXPECT_EQ(Prop::create(2)->getNum(), 0);
     Prop* unknown = Prop::create(9);
     EXPECT_EQ(unknown->getPropName(), "");
     EXPECT_EQ(unknown->getPropRes(), "daoju/daoju0.png");

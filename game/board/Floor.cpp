@@ -3,6 +3,8 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/board/Tiled.h"
 #include "game/data/SXml.h"
@@ -69,18 +71,74 @@ void Floor::setDecoration(engine::Node* node) {
     }
 }
 
-void Floor::initFloor(int type, int pair) {
+namespace {
+// A special cell's skeletal animation, its file loaded on first use.
+engine::Armature* cellAnimation(const char* armature, const std::string& movement) {
+    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(std::string("animation/") + armature +
+                                                                    ".ExportJson");
+    engine::Armature* node = engine::Armature::create(armature);
+    if (node) node->getAnimation()->play(movement);
+    return node;
+}
+}  // namespace
+
+void Floor::initFloor(int type, int value) {
     Type = type;
-    Pair = pair;
-    if (type == 16) {
-        // A void cell inside the backdrop shows a block.
-        SXml* table = SXmlManage::getInstance()->createXml("xml/tiled.xml");
-        const std::string* picture = table ? table->getCCStringFoyKey(16, "image") : nullptr;
-        if (picture && !picture->empty()) {
-            if (auto* block = engine::Armature::create("guanka_paizhi")) {
-                block->getAnimation()->play(*picture);
-                setDecoration(block);
+    switch (type) {
+        case 7: {
+            engine::Armature* hole = cellAnimation("citie_jiangbei", "citie_jiangbei");
+            if (!hole) return;
+            setDecoration(hole);
+            // The hole's mark sits outside the cell, on the side the ball leaves by.
+            const engine::Size cell = getContentSize();
+            const engine::Size mark = hole->getContentSize();
+            const engine::Vec2 centre(cell.width / 2, cell.height / 2);
+            if (value == 2) {
+                hole->setPosition(centre + engine::Vec2(0, -cell.height / 2 - mark.height / 2 + 10));
+            } else if (value == 3) {
+                hole->setRotation(90);
+                hole->setPosition(centre + engine::Vec2(-cell.width / 2 - mark.width / 2 - 13, 0));
+            } else {
+                hole->setRotation(270);
+                hole->setPosition(centre + engine::Vec2(cell.width / 2 + mark.width / 2 + 13, 0));
             }
+            break;
         }
+        case 20:
+        case 21:
+            Pair = 1;
+            setDecoration(cellAnimation("chuansong_1", "chuansong_kong"));
+            break;
+        case 26:
+            setDecoration(cellAnimation("chuansong_1", "chuansong_kong"));
+            break;
+        case 16: {
+            // A void cell inside the backdrop shows a block.
+            SXml* table = SXmlManage::getInstance()->createXml("xml/tiled.xml");
+            const std::string* picture = table ? table->getCCStringFoyKey(16, "image") : nullptr;
+            if (picture && !picture->empty()) setDecoration(cellAnimation("guanka_paizhi", *picture));
+            break;
+        }
+        case 27:
+            setDecoration(cellAnimation("guanka_paizhi", "xianjing"));
+            break;
+        default:
+            Type = 0;
+            break;
     }
+}
+
+void Floor::setTrapCount(int mode, int count) {
+    trapMode = mode;
+    trapPeriod = count;
+    trapCount = count;
+    if (!trapLabel) {
+        trapLabel = engine::Label::createWithSystemFont("", "Arial", 60);
+        if (!trapLabel) return;
+        trapLabel->setColor(engine::Color3B::RED);
+        trapLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
+        trapLabel->setPositionX(getContentSize().width / 2);
+        addChild(trapLabel, 3);
+    }
+    trapLabel->setString(std::to_string(count));
 }

@@ -7,8 +7,9 @@ class Monster;
 class Tiled;
 
 namespace engine {
+class Label;
 class Sprite;
-}
+}  // namespace engine
 
 class Floor : public engine::Node {
 public:
@@ -27,8 +28,12 @@ public:
     bool isNull() const;
     // Not void, and its tile can move.
     bool isCanMove() const;
-    // Gives the cell a type and pair, with the look the type has (block, decorations).
-    void initFloor(int type, int pair);
+    // Gives the cell a special type and the decoration it shows: a suction hole (7, `value` the
+    // side of its mark: 2 below, 3 left, other right), a teleport (20, 21; pair 1), a void block
+    // (16), a spawn cell (26) or a trap (27). Any other type makes a plain cell.
+    void initFloor(int type, int value);
+    // Arms a trap: its mode, and the moves between two firings, shown on a red label.
+    void setTrapCount(int mode, int count);
     // A decoration shown on the cell (teleport gate, hole, void block); replaces the last one.
     void setDecoration(engine::Node* decoration);
     engine::Node* getDecoration() const { return decoration; }
@@ -47,10 +52,11 @@ public:
     unsigned char leftOpen = 1;
     unsigned char rightOpen = 1;
     unsigned char blocked = 0;
-    int trapCount = 0;
     int trapMode = 0;
-    // The suction hole's decoration side (2 below, 3 left, other right).
-    int holeSide = 2;
+    int trapPeriod = 0;
+    // Moves until the trap fires next.
+    int trapCount = 0;
+    engine::Label* trapLabel = nullptr;
 
 private:
     Floor() = default;

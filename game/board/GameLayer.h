@@ -160,6 +160,8 @@ public:
     std::vector<Tiled*> goalTiles;
     std::vector<Monster*> goalMonsters;
     std::vector<engine::LayerColor*> walls;
+    // The entrance and exit marks over teleport cells, on the board like the walls.
+    std::vector<engine::Armature*> teleportGates;
     std::optional<engine::TileMap> mapInfo;
     std::vector<Tiled*> effectTiles;
     int propState = 0;
@@ -200,6 +202,8 @@ private:
     void applyObject(Floor* cell, const engine::MapObject& object);
     // The pool tile a cell was given when the board was built.
     Tiled* cellTile(Floor* cell) const { return cellTiles[static_cast<size_t>(cell->Row * cols + cell->Col)]; }
+    // Marks a teleport cell as entrance or exit of its pair, over the tiles.
+    void placeTeleportGate(Floor* cell);
     void placeWall(const engine::MapObject& object, float groupOffsetY, float scale);
     void placeBoss(const engine::MapObject& object, float groupOffsetY, float scale);
     int objectRow(const engine::MapObject& object, double groupOffsetY) const;

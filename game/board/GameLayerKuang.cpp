@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
@@ -226,28 +227,25 @@ void GameLayer::applyObject(Floor* cell, const engine::MapObject& object) {
     const int level = LevelManage::decodeNumber(p.getIntOr("num", 0), &buff);
     switch (type) {
         case 7:
-            cell->Type = 7;
-            cell->holeSide = p.getIntOr("dir", 2);
+            cell->initFloor(7, p.getIntOr("dir", 2));
             break;
         case 20:
         case 21:
-            cell->Type = type;
+            cell->initFloor(type, 0);
             if (p.has("pair")) cell->Pair = p.getIntOr("pair", 1);
+            placeTeleportGate(cell);
             break;
         case 16:
             cell->Type = 16;
             if (p.has("v") && p.getIntOr("v", 1) == 0) cell->framed = 1;
             break;
         case 26:
-            cell->Type = 26;
+            cell->initFloor(26, 0);
             hasSpawnCells = true;
             break;
         case 27:
-            cell->Type = 27;
-            if (p.has("mode")) {
-                cell->trapMode = p.getIntOr("mode", 0);
-                cell->trapCount = p.getIntOr("count", 0);
-            }
+            cell->initFloor(27, 0);
+            if (p.has("mode")) cell->setTrapCount(p.getIntOr("mode", 0), p.getIntOr("count", 0));
             break;
         case 3:
         case 17:
@@ -298,6 +296,18 @@ void GameLayer::applyObject(Floor* cell, const engine::MapObject& object) {
     } else if (level > 0) {
         placeTileOnCell(cell, 10, level, buff);
     }
+}
+
+void GameLayer::placeTeleportGate(Floor* cell) {
+    // The gate is drawn over the tiles, so it goes on the board rather than on the cell.
+    engine::Armature* gate = engine::Armature::create("chuansong_1");
+    if (!gate) return;
+    const std::string side = cell->Type == 20 ? "chuansong_jinkou0" : "chuansong_chukou0";
+    gate->getAnimation()->play(side + std::to_string(cell->Pair + 1));
+    gate->setScale(boardScale);
+    gate->setPosition(cell->getPosition());
+    boardRows()->addChild(gate, 3);
+    teleportGates.push_back(gate);
 }
 
 void GameLayer::placeWall(const engine::MapObject& object, float groupOffsetY, float scale) {

@@ -415,6 +415,7 @@ void GameLayer::moveAllFloor() {
     }
     for (Monster* monster : monsters) monster->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));
     for (engine::LayerColor* wall : walls) wall->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));
+    for (engine::Armature* gate : teleportGates) gate->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));
     // The boss stays over its cells.
     if (boss) boss->runAction(engine::MoveBy::create(duration, Vec2(0, dy)));
 }

@@ -142,6 +142,15 @@ std::vector<Wanted> wantedMovements(const std::string& armature) {
         add({"d-shibai", "d-cemian"}, Play::Once);
     } else if (armature == "fuhuotexiao") {
         add({"Animation3"}, Play::Once);
+    } else if (armature == "citie_jiangbei") {
+        add({"citie_jiangbei"}, Play::Loops);
+        add({"citie_jiangbei02"}, Play::Once);
+    } else if (armature == "chuansong_1") {
+        add({"chuansong_kong"}, Play::Loops);
+        // A map's teleport pairs 0 to 3 play the gates 01 to 04.
+        for (int n = 1; n <= 4; ++n) {
+            add({"chuansong_jinkou0" + std::to_string(n), "chuansong_chukou0" + std::to_string(n)}, Play::Loops);
+        }
     } else if (armature == "guaiwu") {
         add({"guaiwujingzhi", "guaiwuyiding", "guaiwubingdong"}, Play::Loops);
         add({"guaiwubiaoqing1", "guaiwubiaoqing2", "guaiwubiaoqing3", "guaiwuxiaoshi", "guaiwuchuxian", "guaiwukaishi"},
@@ -161,9 +170,9 @@ std::vector<Wanted> wantedMovements(const std::string& armature) {
 }
 
 TEST_F(AnimationContent, TheGamesMovementsExistAndLoopOnlyWhenIdle) {
-    const char* armatures[] = {"xinpai2",     "guanka_paizhi", "daoju1",        "tongguan",
-                               "lvmaozi",     "dfengmian",     "yaogan",        "dchongwu",
-                               "fuhuotexiao", "guaiwu",        "guaiwu_kuijia", "guaiwu_fenshen"};
+    const char* armatures[] = {"xinpai2",       "guanka_paizhi",  "daoju1",         "tongguan",    "lvmaozi",
+                               "dfengmian",     "yaogan",         "dchongwu",       "fuhuotexiao", "guaiwu",
+                               "guaiwu_kuijia", "guaiwu_fenshen", "citie_jiangbei", "chuansong_1"};
     for (const char* name : armatures) {
         const std::string file = std::string("animation/") + name + ".ExportJson";
         ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(file)) << log.text();

@@ -118,9 +118,12 @@ TEST(BridgeTest, EffectsFollowTheSwitchAndMusicIsRememberedWhileOff) {
     engine::RecordingAudioBackend& audio = engine::AudioService::getInstance().useRecordingBackend();
     MusicManage::initMusic();
     EXPECT_FALSE(engine::KeyValueStore::getInstance().hasKey("music"));
+    const std::string longName(300, 'e');  // longer than any fixed path buffer
     MusicManage::playEffect("yidong");
     MusicManage::playEffect("music/BGM.mp3");
-    EXPECT_EQ(audio.getEffectsPlayed(), (std::vector<std::string>{"sounds2/yidong.ogg", "music/BGM.mp3"}));
+    MusicManage::playEffect(longName);
+    EXPECT_EQ(audio.getEffectsPlayed(),
+              (std::vector<std::string>{"sounds2/yidong.ogg", "music/BGM.mp3", "sounds2/" + longName + ".ogg"}));
     MusicManage::pauseMusic();
     audio.clearRequests();
     MusicManage::playMusic("music/BGM.mp3", true);

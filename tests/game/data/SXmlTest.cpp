@@ -1,6 +1,10 @@
 // Record tables: keys, duplicates, typed lookups, the cache and the text lookup.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
 #include "tests/support/TestDriver.h"
@@ -53,6 +57,17 @@ TEST(SXmlTest, CacheKeepsOneTableAndRetriesMissingFiles) {
     EXPECT_EQ(*manage->getXmlCCStringForName("xml/sample.xml", "7", "word"), "seven again");
     EXPECT_EQ(*manage->getXmlCCStringForName("xml/absent.xml", "7", "word"), "0");
     EXPECT_EQ(manage->getXmlCCStringForName("xml/sample.xml", "nope", "word"), nullptr);
+    SXmlManage::destroyInstance();
+}
+
+TEST(SXmlTest, AMissingTextIsEmptyAndLoggedOnce) {
+    TestDriver driver;
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(SXmlManage::wordText("no-such-text"), "");
+    EXPECT_EQ(SXmlManage::wordText("no-such-text"), "");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("xml/word.xml has no text \"no-such-text\""), std::string::npos) << lines[0];
     SXmlManage::destroyInstance();
 }
 

@@ -3,38 +3,21 @@
 // saved tiles out: every tile must then sit on a cell of the 4 x 4 board with a level from 0 to 15.
 #include <string>
 
-#include "engine/armature/ArmatureDataManager.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/GameScene.h"
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
-#include "game/bridge/MusicManage.h"
 #include "game/data/GameTools.h"
 #include "game/data/LevelManage.h"
-#include "game/widgets/CustomManage.h"
 #include "tests/fuzz/FuzzEnvironment.h"
+#include "tests/fuzz/FuzzGame.h"
 
 using fuzzing::require;
 
-namespace {
-
-// What the game has set up by the time its loading screen builds a board.
-void startGame() {
-    MusicManage::initMusic();
-    CustomManage::getInstance()->init();
-    for (const char* file : {"animation/xinpai2.ExportJson", "animation/guanka_paizhi.ExportJson",
-                             "animation/tongguan.ExportJson", "animation/lvmaozi.ExportJson"}) {
-        engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(file);
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::FuzzEnvironment::get();
-    static const bool started = (startGame(), true);
-    (void)started;
+    fuzzing::startGame();
     GameTools::seedRandom(1);
     engine::KeyValueStore::getInstance().setStringForKey("tabledata",
                                                          std::string(reinterpret_cast<const char*>(data), size));

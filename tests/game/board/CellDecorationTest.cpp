@@ -29,7 +29,7 @@ engine::Armature* gateOver(GameLayer* layer, Floor* cell) {
     return found;
 }
 
-TEST(SpecialCellTest, EachCellTypeShowsItsDecoration) {
+TEST(CellDecorationTest, EachCellTypeShowsItsDecoration) {
     BoardFixture board;
     board.load(kCellsLevel);
     GameLayer* layer = board.layer();
@@ -84,7 +84,7 @@ TEST(SpecialCellTest, EachCellTypeShowsItsDecoration) {
     EXPECT_TRUE(layer->hasSpawnCells);
 }
 
-TEST(SpecialCellTest, TeleportsGetAGateOverTheBoardMarkedWithTheirPair) {
+TEST(CellDecorationTest, TeleportsGetAGateOverTheBoardMarkedWithTheirPair) {
     BoardFixture board;
     board.load(kCellsLevel);
     GameLayer* layer = board.layer();
@@ -114,7 +114,7 @@ TEST(SpecialCellTest, TeleportsGetAGateOverTheBoardMarkedWithTheirPair) {
     }
 }
 
-TEST(SpecialCellTest, ATrapShowsItsCountOnlyWhenTheMapArmsIt) {
+TEST(CellDecorationTest, ATrapShowsItsCountOnlyWhenTheMapArmsIt) {
     BoardFixture board;
     board.load(kCellsLevel);
     Floor* armed = board.layer()->getFloor(1, 2);  // "mode" 33, "count" 3
@@ -144,7 +144,7 @@ TEST(SpecialCellTest, ATrapShowsItsCountOnlyWhenTheMapArmsIt) {
     EXPECT_EQ(armed->trapMode, 12);
 }
 
-TEST(SpecialCellTest, OtherTypesMakeAPlainCell) {
+TEST(CellDecorationTest, OtherTypesMakeAPlainCell) {
     BoardFixture board;
     Floor* cell = Floor::create();
     cell->initFloor(5, 0);
@@ -152,7 +152,7 @@ TEST(SpecialCellTest, OtherTypesMakeAPlainCell) {
     EXPECT_EQ(cell->getDecoration(), nullptr);
 }
 
-TEST(SpecialCellTest, DecorationsScrollWithATallBoard) {
+TEST(CellDecorationTest, DecorationsScrollWithATallBoard) {
     BoardFixture board;
     board.load(kCellsLevel);
     GameLayer* layer = board.layer();

@@ -2,6 +2,7 @@
 // the end of a game and the in-game dialogs. One per game scene; `getGameLayer()` gives it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,6 +124,14 @@ public:
     int getReviveCount() const { return reviveCount; }
     int getReviveGold() const { return 38; }
     engine::Node* toMenu(int kind);
+    // The goal bar, the limit panel, the level title and the star marks of a campaign level.
+    void initCondition();
+    // The level is won: the board stops and the win dialog opens.
+    void gameWin();
+    // The level's share card: the board, turned and shrunk, in the card's frame, saved as the share
+    // picture; `shareEnd` puts the board back.
+    void share(std::function<void()> done);
+    void shareEnd(float dt);
     void buttonEvent(engine::Ref* sender, int type);
     void onKeyReleased(int key, engine::Event* event);
 
@@ -221,7 +230,7 @@ private:
     void showFloatingScore(int points, Tiled* target);
     void finishMoveWithoutSlides();
     void playCombo();
-    void showFailureDialog();
+    void showFailureDialog(bool plainHint);
     // The defeat flow, half a second after the game ended: a revive offer or the failure.
     void startDefeat();
     void updateEndlessBar();
@@ -240,4 +249,8 @@ private:
     float boardScale = 1;
     bool showTopBarEndless = false;
     float mergeLabelScale = 0;
+    // What the share card changed, to be put back.
+    bool sharing = false;
+    bool propBarShownBeforeShare = false;
+    float boardScaleBeforeShare = 1;
 };

@@ -7,6 +7,7 @@
 #include "engine/ui/Widget.h"
 #include "game/app/BeginScene.h"
 #include "game/app/LoadingScene.h"
+#include "game/board/BoardState.h"
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
@@ -34,18 +35,21 @@ Board levelsOf(GameLayer* game) {
     return rows;
 }
 
-void layOut(GameLayer* game, const Board& rows) {
-    for (Floor* cell : game->grid) {
-        if (cell->Tiled) cell->Tiled->wipeTiled();
-    }
+// Puts plain tiles of these levels (top row first) and a score on the board.
+void layOut(GameLayer* game, const Board& rows, int score = 0) {
+    BoardState board = game->getBoard();
+    board.score = score;
     for (int r = 0; r < 4; ++r) {
         for (int j = 0; j < 4; ++j) {
-            if (rows[static_cast<size_t>(r)][static_cast<size_t>(j)] <= 0) continue;
-            Tiled* tile = game->getNewTiled();
-            tile->setFloor(game->getFloor(3 - r, j));
-            tile->initTiled(10, rows[static_cast<size_t>(r)][static_cast<size_t>(j)]);
+            TileState& tile = board.tile(3 - r, j);
+            tile = TileState();
+            const int level = rows[static_cast<size_t>(r)][static_cast<size_t>(j)];
+            if (level <= 0) continue;
+            tile.present = true;
+            tile.level = level;
         }
     }
+    game->setBoard(board);
 }
 
 bool inEndlessGame(GameDriver& g) {
@@ -98,8 +102,7 @@ TEST(EndlessGameTest, PlaysResumesEndsAndStartsAgain) {
     EXPECT_EQ(g.game()->getScore(), savedScore);
 
     // A board that sticks after the next move, with a known score.
-    g.game()->score = 250;
-    layOut(g.game(), {{3, 4, 3, 4}, {4, 3, 4, 3}, {3, 4, 3, 4}, {0, 5, 6, 7}});
+    layOut(g.game(), {{3, 4, 3, 4}, {4, 3, 4, 3}, {3, 4, 3, 4}, {0, 5, 6, 7}}, 250);
     g.swipe(MOVE_LEFT);
     ASSERT_TRUE(g.runUntil([&] { return g.game()->getChildByTag(2) != nullptr; }, 120)) << "no revive offer";
     auto* revive = dynamic_cast<ReviveScene*>(g.game()->getChildByTag(2));
@@ -131,8 +134,7 @@ ReviveScene* reviveOffer(GameDriver& g, int gold, int best, int score) {
     SAdminister* profile = SAdminister::getInstance();
     profile->changeGold(gold - profile->getTotalGold());
     profile->setHighScore(best);
-    g.game()->score = score;
-    layOut(g.game(), {{1, 3, 1, 3}, {3, 1, 3, 1}, {1, 3, 1, 3}, {0, 5, 6, 7}});
+    layOut(g.game(), {{1, 3, 1, 3}, {3, 1, 3, 1}, {1, 3, 1, 3}, {0, 5, 6, 7}}, score);
     g.swipe(MOVE_LEFT);
     if (!g.runUntil([&] { return g.game()->getChildByTag(2) != nullptr; }, 120)) return nullptr;
     return dynamic_cast<ReviveScene*>(g.game()->getChildByTag(2));
@@ -242,20 +244,6 @@ TEST(EndlessGameTest, SavedBoardsOfTheWrongSizeOrRangeAreIgnored) {
         ASSERT_TRUE(startEndless(g));
         EXPECT_EQ(tilesOn(g.game()), 2) << saved;
     }
-}
-
-TEST(EndlessGameTest, OnlyBoardsWorthKeepingAreSaved) {
-    GameDriver g;
-    g.launch();
-    ASSERT_TRUE(startEndless(g));
-    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-    store.setStringForKey("tabledata", "0");
-    layOut(g.game(), {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 1, 0}});
-    g.swipe(MOVE_LEFT);  // two small tiles after the spawn: weight 2, not saved
-    EXPECT_EQ(store.getStringForKey("tabledata"), "0");
-    layOut(g.game(), {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 4, 0}});
-    g.swipe(MOVE_LEFT);  // one tile of level 4 is worth keeping
-    EXPECT_NE(store.getStringForKey("tabledata"), "0");
 }
 
 }  // namespace

@@ -41,15 +41,16 @@ struct MoveOutcome {
         moved = false;
         events.clear();
     }
-    void add(BoardEvent::Kind kind, int cell = -1, int a = 0, int b = 0, int c = 0, int d = 0) {
-        BoardEvent e;
+    BoardEvent& add(BoardEvent::Kind kind, int cell = -1, int a = 0, int b = 0, int c = 0, int d = 0) {
+        // Written in place: a move adds many events, and the list keeps its room from move to move.
+        BoardEvent& e = events.emplace_back();
         e.kind = kind;
         e.cell = cell;
         e.a = a;
         e.b = b;
         e.c = c;
         e.d = d;
-        events.push_back(e);
+        return e;
     }
     // The reason the game was lost in this outcome, or -1.
     int lostReason() const {

@@ -61,41 +61,6 @@ int BoardRules::typeScore(int type) {
 
 // ---- lookups ----
 
-bool BoardRules::isCompoundResolve(const TileState& t) {
-    if (!t.present) return false;
-    switch (t.type) {
-        case kTileSnow:
-        case kTileDoubleSnow:
-        case kTileCloud:
-        case kTileDoubleCloud:
-        case kTileBox:
-        case 34:
-        case kTileTripleBox:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool BoardRules::isNullTile(const TileState& t) {
-    return (t.type == kTilePlaceholder || t.type == kTileNumber || t.type == kTileIce) && t.level == 0;
-}
-
-bool BoardRules::isNull(const BoardState& b, int cell) {
-    const CellState& c = b.cells[static_cast<size_t>(cell)];
-    return !c.blocked && c.type != kCellVoid && !c.tile.present;
-}
-
-bool BoardRules::isCanMove(const BoardState& b, int cell) {
-    const CellState& c = b.cells[static_cast<size_t>(cell)];
-    const TileState& t = c.tile;
-    if (!t.present) return false;
-    if (t.type == kTileBall || t.type == kTileTwin) return true;
-    if (isCompoundResolve(t) || t.type == kTileLocked) return false;
-    if (c.monster >= 0) return false;
-    return t.level > 0;
-}
-
 bool BoardRules::isCanCompound(const BoardState& b, int cell, int target) {
     const TileState& m = b.cells[static_cast<size_t>(cell)].tile;
     const TileState& t = b.cells[static_cast<size_t>(target)].tile;
@@ -108,48 +73,6 @@ bool BoardRules::isCanCompound(const BoardState& b, int cell, int target) {
     if (isNullTile(t) && (m.type == kTileNumber || m.type == kTileIce)) return true;
     if (isCanMove(b, cell) || isCanMove(b, target)) return m.level == t.level;
     return false;
-}
-
-int BoardRules::neighbour(const BoardState& b, int cell, int dir) {
-    const int row = b.rowOf(cell), col = b.colOf(cell);
-    switch (dir) {
-        case MOVE_UP:
-            return row + 1 < b.rows ? cell + b.cols : -1;
-        case MOVE_DOWN:
-            return row > 0 ? cell - b.cols : -1;
-        case MOVE_LEFT:
-            return col > 0 ? cell - 1 : -1;
-        case MOVE_RIGHT:
-            return col + 1 < b.cols ? cell + 1 : -1;
-        default:
-            return -1;
-    }
-}
-
-namespace {
-// Whether the side of `next` that faces a tile moving in `dir` is free of a wall.
-bool facingSideOpen(const CellState& next, int dir) {
-    switch (dir) {
-        case MOVE_UP:
-            return next.bottomOpen;
-        case MOVE_DOWN:
-            return next.topOpen;
-        case MOVE_LEFT:
-            return next.rightOpen;
-        case MOVE_RIGHT:
-            return next.leftOpen;
-        default:
-            return false;
-    }
-}
-}  // namespace
-
-int BoardRules::getNextStation(const BoardState& b, int cell, int dir) {
-    const int next = neighbour(b, cell, dir);
-    if (next < 0 || !b.isLive(b.rowOf(next))) return -1;
-    const CellState& c = b.cells[static_cast<size_t>(next)];
-    if (c.blocked || !facingSideOpen(c, dir)) return -1;
-    return next;
 }
 
 BoardRules::Around BoardRules::getAroundFloor(const BoardState& b, int cell) {
@@ -238,7 +161,7 @@ void BoardRules::moveAll(MoveDir dir) {
         const Arrival& a = arrivals[k];
         if (!a.merge) continue;
         mergedThisMove = true;
-        combineWithNext(a.mover, a.to);
+        combineWithNext(a, a.to);
     }
     if (campaign()) {
         levelMoveEnd();
@@ -278,20 +201,21 @@ void BoardRules::moveOne(int cell, MoveDir dir) {
     a.from = cell;
     a.to = to;
     a.merge = merge;
-    out.add(BoardEvent::Kind::Slide, cell, merge ? 1 : 0);
-    out.events.back().other = to;
+    out.add(BoardEvent::Kind::Slide, cell, merge ? 1 : 0).other = to;
     if (merge) {
         // The target waits for the mover with its mark set, so nothing else merges into it.
-        mover.merged = true;
         b.cells[static_cast<size_t>(to)].tile.merged = true;
-        a.mover = mover;
+        a.type = mover.type;
+        a.compoundBuff = mover.compoundBuff;
+        a.compoundNum = mover.compoundNum;
+        a.buff = mover.buff;
     } else {
         b.cells[static_cast<size_t>(to)].tile = mover;
     }
     mover = TileState();
 }
 
-void BoardRules::combineWithNext(const TileState& mover, int target) {
+void BoardRules::combineWithNext(const Arrival& mover, int target) {
     TileState& t = b.cells[static_cast<size_t>(target)].tile;
     const bool scoring = !(t.type == kTileIce && t.level == 0);
     int points = 0;
@@ -312,7 +236,7 @@ void BoardRules::combineWithNext(const TileState& mover, int target) {
     }
 }
 
-void BoardRules::compound(int target, const TileState& mover) {
+void BoardRules::compound(int target, const Arrival& mover) {
     TileState& t = b.cells[static_cast<size_t>(target)].tile;
     t.merged = true;
     t.compoundType = t.type;
@@ -442,10 +366,12 @@ void BoardRules::playCombo() {
 }
 
 void BoardRules::resetCombined() {
-    for (CellState& c : b.cells) {
-        if (!c.tile.present) continue;
-        if (!c.tile.merged) c.tile.compoundNum = 0;
-        c.tile.merged = false;
+    // Only live tiles merge. Written without branches: this runs after every move.
+    const size_t to = static_cast<size_t>(b.index(b.endRow, 0));
+    for (size_t i = static_cast<size_t>(b.index(b.firstRow, 0)); i < to; ++i) {
+        TileState& t = b.cells[i].tile;
+        t.compoundNum &= -static_cast<int>(t.merged);
+        t.merged = false;
     }
 }
 

@@ -48,16 +48,20 @@ private:
         int count = 0;
         int cells[4] = {-1, -1, -1, -1};
     };
+    // A slide of this move, with what a merge needs of the tile that slid (it has left the board).
     struct Arrival {
         int from;
         int to;
-        TileState mover;
         bool merge;
+        int type;
+        int compoundBuff;
+        int compoundNum;
+        bool buff;
     };
 
     void moveOne(int cell, MoveDir dir);
-    void combineWithNext(const TileState& mover, int target);
-    void compound(int target, const TileState& mover);
+    void combineWithNext(const Arrival& mover, int target);
+    void compound(int target, const Arrival& mover);
     void change(int cell, int newLevel, bool levelChanging);
     void actionEnd(TileState& tile);
     void compoundEnd(int target, int& points);
@@ -70,12 +74,15 @@ private:
     void moveAllFloor();
     void resetCombined();
     void playCombo();
-    void spawnOn(int cell);
+    // Fills a cell that was picked among the empty ones; `emptyLeft` empty cells remain besides it.
+    void spawnOn(int cell, int emptyLeft);
     void recordMusic(int code);
     void changeCondition(int kind, int delta, int number);
     const Condition* getConditionForID(int kind, int number) const;
     bool campaign() const { return b.mode == kModeCampaign; }
     static int neighbour(const BoardState& board, int cell, int dir);
+    // Whether the side of `next` that faces a tile moving in `dir` is free of a wall.
+    static bool facingSideOpen(const CellState& next, int dir);
     // Neighbours up, down, left, right, walls and window ignored.
     static Around getAroundFloor(const BoardState& board, int cell);
     // Neighbours up, down, left, right that are live and whose facing side is open.
@@ -92,3 +99,78 @@ private:
     Arrival arrivals[kMaxArrivals];
     int arrivalCount = 0;
 };
+
+// The queries every move asks many times over, kept where the compiler can inline them.
+
+inline bool BoardRules::isCompoundResolve(const TileState& t) {
+    if (!t.present) return false;
+    switch (t.type) {
+        case kTileSnow:
+        case kTileDoubleSnow:
+        case kTileCloud:
+        case kTileDoubleCloud:
+        case kTileBox:
+        case 34:
+        case kTileTripleBox:
+            return true;
+        default:
+            return false;
+    }
+}
+
+inline bool BoardRules::isNullTile(const TileState& t) {
+    return (t.type == kTilePlaceholder || t.type == kTileNumber || t.type == kTileIce) && t.level == 0;
+}
+
+inline bool BoardRules::isNull(const BoardState& b, int cell) {
+    const CellState& c = b.cells[static_cast<size_t>(cell)];
+    return !c.blocked && c.type != kCellVoid && !c.tile.present;
+}
+
+inline bool BoardRules::isCanMove(const BoardState& b, int cell) {
+    const CellState& c = b.cells[static_cast<size_t>(cell)];
+    const TileState& t = c.tile;
+    if (!t.present) return false;
+    if (t.type == kTileBall || t.type == kTileTwin) return true;
+    if (isCompoundResolve(t) || t.type == kTileLocked) return false;
+    if (c.monster >= 0) return false;
+    return t.level > 0;
+}
+
+inline int BoardRules::neighbour(const BoardState& b, int cell, int dir) {
+    switch (dir) {
+        case MOVE_UP:
+            return cell + b.cols < b.rows * b.cols ? cell + b.cols : -1;
+        case MOVE_DOWN:
+            return cell >= b.cols ? cell - b.cols : -1;
+        case MOVE_LEFT:
+            return b.colOf(cell) > 0 ? cell - 1 : -1;
+        case MOVE_RIGHT:
+            return b.colOf(cell) + 1 < b.cols ? cell + 1 : -1;
+        default:
+            return -1;
+    }
+}
+
+inline bool BoardRules::facingSideOpen(const CellState& next, int dir) {
+    switch (dir) {
+        case MOVE_UP:
+            return next.bottomOpen;
+        case MOVE_DOWN:
+            return next.topOpen;
+        case MOVE_LEFT:
+            return next.rightOpen;
+        case MOVE_RIGHT:
+            return next.leftOpen;
+        default:
+            return false;
+    }
+}
+
+inline int BoardRules::getNextStation(const BoardState& b, int cell, int dir) {
+    const int next = neighbour(b, cell, dir);
+    if (next < 0 || !b.isLive(b.rowOf(next))) return -1;
+    const CellState& c = b.cells[static_cast<size_t>(next)];
+    if (c.blocked || !facingSideOpen(c, dir)) return -1;
+    return next;
+}

@@ -21,16 +21,14 @@ void BoardRules::addTiled() {
     int spawnCells[kMaxCells];
     int spawnCount = 0;
     bool hasSpawnCells = false;
-    for (const CellState& c : b.cells) {
-        if (c.type == kCellSpawn) hasSpawnCells = true;
-    }
-    for (int i = b.firstRow; i < b.endRow; ++i) {
-        for (int j = 0; j < b.cols; ++j) {
-            const int cell = b.index(i, j);
-            if (!isNull(b, cell)) continue;
-            empty[emptyCount++] = cell;
-            if (b.cells[static_cast<size_t>(cell)].type == kCellSpawn) spawnCells[spawnCount++] = cell;
-        }
+    const int cellCount = static_cast<int>(b.cells.size());
+    const int liveFrom = b.index(b.firstRow, 0), liveTo = b.index(b.endRow, 0);
+    for (int cell = 0; cell < cellCount; ++cell) {
+        const bool spawnCell = b.cells[static_cast<size_t>(cell)].type == kCellSpawn;
+        hasSpawnCells |= spawnCell;
+        if (cell < liveFrom || cell >= liveTo || !isNull(b, cell)) continue;
+        empty[emptyCount++] = cell;
+        if (spawnCell) spawnCells[spawnCount++] = cell;
     }
     if (emptyCount == 0) return;
     int cell = pickOne(empty, emptyCount);
@@ -64,7 +62,7 @@ void BoardRules::addTiled() {
             cell = pickOne(spawnCells, spawnCount);
         }
     }
-    spawnOn(cell);
+    spawnOn(cell, emptyCount - 1);
 }
 
 void BoardRules::appear(int cell, int type, int level, int buff) {
@@ -83,7 +81,7 @@ void BoardRules::appear(int cell, int type, int level, int buff) {
     if (t.type == kTileNumber && t.level > 0) changeCondition(kGoalOnBoard, 1, nums[t.level]);
 }
 
-void BoardRules::spawnOn(int cell) {
+void BoardRules::spawnOn(int cell, int emptyLeft) {
     const SpawnRules& s = b.spawn;
     if (s.balls) {
         const Condition* ballGoal = getConditionForID(kGoalBall, 0);
@@ -107,14 +105,7 @@ void BoardRules::spawnOn(int cell) {
     }
     if (campaign()) {
         // On a crowded board of a level started many times, the new tile often copies a neighbour.
-        int empty = 0;
-        for (int i = b.firstRow; i < b.endRow; ++i) {
-            for (int j = 0; j < b.cols; ++j) {
-                const int other = b.index(i, j);
-                if (other != cell && isNull(b, other)) ++empty;
-            }
-        }
-        if (empty <= 3 && b.plays > b.level / 50 + 3) {
+        if (emptyLeft <= 3 && b.plays > b.level / 50 + 3) {
             const Around around = getAroundFloor(b, cell);
             for (int k = 0; k < around.count; ++k) {
                 const TileState& next = b.cells[static_cast<size_t>(around.cells[k])].tile;

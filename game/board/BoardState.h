@@ -44,7 +44,6 @@ constexpr int kModeEndless = 1;
 constexpr int kMaxTileLevel = 15;
 
 struct TileState {
-    bool present = false;  // a tile lies on the cell
     int level = 0;
     int type = kTileNumber;
     int addType = 0;      // the type it becomes when its covering is gone
@@ -55,6 +54,7 @@ struct TileState {
     int bossBuff = 0;
     int turnCount = 0;
     int turnsLeft = 0;
+    bool present = false;  // a tile lies on the cell
     bool holdsGem = false;
     bool buff = false;    // earned by four merging moves in a row
     bool merged = false;  // took part in a merge this move; false between moves
@@ -64,9 +64,14 @@ struct TileState {
 };
 
 struct CellState {
+    TileState tile;
     int type = kCellPlain;
     int pair = 0;      // teleport pair
     int holeSide = 2;  // where a suction hole's mark sits
+    int trapMode = 0;
+    int trapPeriod = 0;
+    int trapCount = 0;
+    int monster = -1;  // index into the monsters, or -1
     bool topOpen = true;
     bool bottomOpen = true;
     bool leftOpen = true;
@@ -74,11 +79,6 @@ struct CellState {
     bool blocked = false;  // under the boss
     bool framed = false;   // a void cell the frame leaves alone
     bool trapArmed = false;
-    int trapMode = 0;
-    int trapPeriod = 0;
-    int trapCount = 0;
-    int monster = -1;  // index into the monsters, or -1
-    TileState tile;
 
     bool operator==(const CellState& other) const;
     bool operator!=(const CellState& other) const { return !(*this == other); }

@@ -1,6 +1,8 @@
 // The board rules' random numbers (splitmix64: one 64-bit word of state, good spread).
 #include "game/board/RulesRandom.h"
 
+#include <cstdint>
+
 int RulesRandom::random(int a, int b) {
     state += 0x9E3779B97F4A7C15ull;
     uint64_t z = state;
@@ -10,5 +12,8 @@ int RulesRandom::random(int a, int b) {
     const int r = static_cast<int>(z >> 33);
     if (a == b) return 0;
     const long long span = static_cast<long long>(b) - a;
+    // The usual draws span little; 32-bit division is much cheaper than 64-bit.
+    if (span > 0 && span <= INT32_MAX)
+        return a + static_cast<int>(static_cast<uint32_t>(r) % static_cast<uint32_t>(span));
     return static_cast<int>(a + r % span);
 }

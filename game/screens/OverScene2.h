@@ -31,6 +31,9 @@ public:
 
 private:
     OverScene2() = default;
+    // Keeps a new best score; true when there was one.
+    bool recordBest();
+    void leaveForTitle();
 
     engine::ui::Widget* layout = nullptr;
     int shownScore = 0;

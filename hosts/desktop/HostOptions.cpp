@@ -79,8 +79,9 @@ std::string hostUsage() {
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // A word starting with "--" is the next option, not this one's value.
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 error = a + " needs a value";
                 return false;
             }

@@ -296,6 +296,26 @@ TEST(ScriptTest, AScriptFaultStopsTheRunWithItsLine) {
     EXPECT_NE(err.find("run.txt:3: no visible node is named \"stop\""), std::string::npos) << err;
 }
 
+// An option given without its value names itself, not the option that follows.
+TEST(ScriptTest, AnOptionWithoutItsValueIsNamed) {
+    for (const char* option : {"--frames", "--frame", "--assets", "--data-dir", "--clock", "--seed", "--script",
+                               "--monkey", "--level", "--preview", "--screenshot"}) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {option, "--headless"}, {option, "--data-dir", "/tmp/x"}, {"--headless", option}}) {
+            host::HostOptions o;
+            std::string error;
+            EXPECT_FALSE(host::parseHostOptions(args, o, error)) << option;
+            EXPECT_EQ(error, std::string(option) + " needs a value") << args[1];
+        }
+    }
+    // A value may start with one dash.
+    host::HostOptions o;
+    std::string error;
+    EXPECT_TRUE(host::parseHostOptions({"--script", "-run.txt", "--data-dir", "-data"}, o, error)) << error;
+    EXPECT_EQ(o.scriptPath, "-run.txt");
+    EXPECT_EQ(o.dataDir, "-data");
+}
+
 TEST(ScriptTest, OptionsOfTheProgram) {
     host::HostOptions options;
     std::string error;

@@ -92,6 +92,20 @@ TEST(ScriptTest, ReportsTheLineOfAFault) {
     EXPECT_EQ(script.commands[2].text, "10");
 }
 
+TEST(ScriptTest, AByteOrderMarkAndWindowsLineEndsAreText) {
+    host::Script script;
+    std::string error;
+    ASSERT_TRUE(host::parseScript("\xEF\xBB\xBFwait 2\r\n# done\r\nquit\r\n", "bom.txt", script, error)) << error;
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].kind, host::ScriptCommand::Kind::Wait);
+    EXPECT_EQ(script.commands[0].frames, 2);
+    EXPECT_EQ(script.commands[1].kind, host::ScriptCommand::Kind::Quit);
+    EXPECT_EQ(script.commands[1].line, 3);
+    // Only the start of the text may carry the mark.
+    EXPECT_FALSE(host::parseScript("wait 2\n\xEF\xBB\xBFquit\n", "bom.txt", script, error));
+    EXPECT_EQ(error, "bom.txt:2: unknown command \"\xEF\xBB\xBFquit\"");
+}
+
 TEST(ScriptTest, TapsTheFrontMostVisibleNodeOfAName) {
     TestDriver driver;
     Scene* scene = Scene::create();
@@ -294,6 +308,15 @@ TEST(ScriptTest, AScriptFaultStopsTheRunWithItsLine) {
     EXPECT_NE(err.find("run.txt:3: unknown command \"fly\""), std::string::npos) << err;
     EXPECT_NE(host.run("wait 1\ntap go\ntap stop\n", err), 0);
     EXPECT_NE(err.find("run.txt:3: no visible node is named \"stop\""), std::string::npos) << err;
+}
+
+TEST(ScriptTest, AScriptSavedWithAByteOrderMarkAndWindowsLineEndsRuns) {
+    HostRun host;
+    std::string err;
+    const std::string dump = host.dir + "/after.json";
+    ASSERT_EQ(host.run("\xEF\xBB\xBFtap go\r\nwait 1\r\ndump " + dump + "\r\n", err), 0) << err;
+    const nlohmann::json tree = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(tree["children"][1]["text"], "1");
 }
 
 // An option given without its value names itself, not the option that follows.

@@ -145,7 +145,10 @@ bool parseCommand(const std::string& line, ScriptCommand& c, std::string& what) 
 bool parseScript(const std::string& text, const std::string& name, Script& out, std::string& error) {
     out.name = name;
     out.commands.clear();
-    std::istringstream lines(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream lines(
+        text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? text.substr(kByteOrderMark.size()) : text);
     std::string line;
     int number = 0;
     while (std::getline(lines, line)) {

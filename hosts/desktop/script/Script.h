@@ -11,6 +11,8 @@
 //     dump FILE.json             the running scene's node tree
 //     clock +SECONDS             moves the calendar forward
 //     quit                       ends the run
+//
+// The text may start with a UTF-8 byte-order mark and end its lines with CR LF.
 #pragma once
 
 #include <string>

@@ -106,6 +106,51 @@ TEST(ScriptTest, AByteOrderMarkAndWindowsLineEndsAreText) {
     EXPECT_EQ(error, "bom.txt:2: unknown command \"\xEF\xBB\xBFquit\"");
 }
 
+TEST(ScriptTest, ATapOutsideTheFrameIsAFaultOfItsLine) {
+    // 480 x 800 pixels show 640 x 1066.67 design points.
+    TestDriver driver;
+    Scene* scene = Scene::create();
+    driver.runScene(scene);
+    InputLog log;
+    LayerColor* all = LayerColor::create(Color4B::WHITE, 2000, 2000);
+    all->setPosition(-500, -500);
+    scene->addChild(all);
+    log.watch(all, "all");
+    // Partly seen, but with the centre below or right of the frame.
+    LayerColor* low = LayerColor::create(Color4B::WHITE, 100, 100);
+    low->setName("low");
+    low->setPosition(300, -60);
+    scene->addChild(low);
+    LayerColor* edge = LayerColor::create(Color4B::WHITE, 100, 100);
+    edge->setName("edge");
+    edge->setPosition(600, 500);
+    scene->addChild(edge);
+    // The fault is found when the tap runs, after the frames before it.
+    const struct {
+        const char* script;
+        unsigned long frames;
+        const char* error;
+    } cases[] = {
+        {"wait 3\ntap -1 20\n", 3, "script:2: tap at -1,20 is outside the frame (640 x 1066.67)"},
+        {"tap 641 20\n", 0, "script:1: tap at 641,20 is outside the frame (640 x 1066.67)"},
+        {"tap 20 -0.5\n", 0, "script:1: tap at 20,-0.5 is outside the frame (640 x 1066.67)"},
+        {"tap 20 1067\n", 0, "script:1: tap at 20,1067 is outside the frame (640 x 1066.67)"},
+        {"tap low\n", 0, "script:1: the centre of \"low\", 350,-10, is outside the frame (640 x 1066.67)"},
+        {"tap edge\n", 0, "script:1: the centre of \"edge\", 650,550, is outside the frame (640 x 1066.67)"},
+    };
+    for (const auto& c : cases) {
+        const unsigned long start = driver.frame();
+        std::string error;
+        EXPECT_FALSE(driver.runScript(c.script, &error)) << c.script;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(driver.frame() - start, c.frames) << c.script;
+    }
+    EXPECT_EQ(log.lines, std::vector<std::string>());
+    std::string error;
+    ASSERT_TRUE(driver.runScript("tap 0 0\ntap 640 1066\n", &error)) << error;
+    EXPECT_EQ(log.lines.size(), 4u);
+}
+
 TEST(ScriptTest, TapsTheFrontMostVisibleNodeOfAName) {
     TestDriver driver;
     Scene* scene = Scene::create();
@@ -308,6 +353,8 @@ TEST(ScriptTest, AScriptFaultStopsTheRunWithItsLine) {
     EXPECT_NE(err.find("run.txt:3: unknown command \"fly\""), std::string::npos) << err;
     EXPECT_NE(host.run("wait 1\ntap go\ntap stop\n", err), 0);
     EXPECT_NE(err.find("run.txt:3: no visible node is named \"stop\""), std::string::npos) << err;
+    EXPECT_EQ(host.run("wait 1\ntap 320 1100\n", err), 1);
+    EXPECT_NE(err.find("run.txt:2: tap at 320,1100 is outside the frame (640 x 1066.67)"), std::string::npos) << err;
 }
 
 TEST(ScriptTest, AScriptSavedWithAByteOrderMarkAndWindowsLineEndsRuns) {

@@ -4,15 +4,16 @@
 //     seconds S                  game time to run
 //     swipe up|down|left|right   200 design points from the window's centre, over 6 frames
 //     drag X1 Y1 X2 Y2           the same between two points
-//     tap X Y                    design coordinates, origin bottom left
-//     tap NAME                   the centre of the front-most visible node of that name
+//     tap X Y                    design coordinates, origin bottom left, inside the frame
+//     tap NAME                   the centre of the front-most visible node of that name (inside the frame)
 //     key back                   the back key
 //     screenshot FILE.png        the running scene as a picture (".jpg" works too)
 //     dump FILE.json             the running scene's node tree
 //     clock +SECONDS             moves the calendar forward
 //     quit                       ends the run
 //
-// The text may start with a UTF-8 byte-order mark and end its lines with CR LF.
+// The text may start with a UTF-8 byte-order mark and end its lines with CR LF. A tap outside the
+// frame (where no finger can touch) fails when it runs.
 #pragma once
 
 #include <string>

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
@@ -104,6 +106,96 @@ TEST(ScriptTest, AByteOrderMarkAndWindowsLineEndsAreText) {
     // Only the start of the text may carry the mark.
     EXPECT_FALSE(host::parseScript("wait 2\n\xEF\xBB\xBFquit\n", "bom.txt", script, error));
     EXPECT_EQ(error, "bom.txt:2: unknown command \"\xEF\xBB\xBFquit\"");
+}
+
+TEST(ScriptTest, WaitForTakesANameAndAnOptionalLimit) {
+    const struct {
+        const char* text;
+        const char* name;
+        long limit;
+    } good[] = {
+        {"wait-for kaishi1", "kaishi1", host::ScriptCommand::kDefaultWaitFrames},
+        {"wait-for kaishi1 90", "kaishi1", 90},
+        {"wait-for Button ok 0", "Button ok", 0},
+        {"wait-for 12", "12", host::ScriptCommand::kDefaultWaitFrames},
+    };
+    for (const auto& c : good) {
+        host::Script script;
+        std::string error;
+        ASSERT_TRUE(host::parseScript(c.text, "t", script, error)) << error;
+        ASSERT_EQ(script.commands.size(), 1u);
+        EXPECT_EQ(script.commands[0].kind, host::ScriptCommand::Kind::WaitFor) << c.text;
+        EXPECT_EQ(script.commands[0].text, c.name) << c.text;
+        EXPECT_EQ(script.commands[0].frames, c.limit) << c.text;
+    }
+    for (const char* bad : {"wait-for", "wait-for ok -3", "wait-for ok 2.5"}) {
+        host::Script script;
+        std::string error;
+        EXPECT_FALSE(host::parseScript(std::string("wait 1\n") + bad, "t", script, error)) << bad;
+        EXPECT_EQ(error, "t:2: wait-for wants a node name and, after it, a limit in frames") << bad;
+    }
+}
+
+// A node that shows itself after half a second, under a parent that may be hidden.
+struct LateNode {
+    LayerColor* parent = LayerColor::create(Color4B::WHITE, 640, 1066);
+    LayerColor* node = LayerColor::create(Color4B::WHITE, 100, 100);
+    explicit LateNode(Scene* scene) {
+        node->setName("late");
+        node->setPosition(200, 300);
+        node->setVisible(false);
+        node->runAction(Sequence::create(DelayTime::create(0.5), Show::create()));
+        parent->addChild(node);
+        scene->addChild(parent);
+    }
+};
+
+TEST(ScriptTest, WaitForRunsFramesUntilTheNodeIsShown) {
+    TestDriver driver;
+    Scene* scene = Scene::create();
+    driver.runScene(scene);
+    LateNode late(scene);
+    InputLog log;
+    log.watch(late.node, "late");
+    const unsigned long start = driver.frame();
+    std::string error;
+    ASSERT_TRUE(driver.runScript("wait-for late 100\ntap late\n", &error)) << error;
+    EXPECT_TRUE(late.node->isVisible());
+    // Half a second of frames, then the tap's two.
+    EXPECT_GE(driver.frame() - start, 30u + 2u);
+    EXPECT_LE(driver.frame() - start, 32u + 2u);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"late began 250,350", "late ended 250,350"}));
+
+    // A node already shown costs no frame.
+    const unsigned long shown = driver.frame();
+    ASSERT_TRUE(driver.runScript("wait-for late\n", &error)) << error;
+    EXPECT_EQ(driver.frame(), shown);
+}
+
+TEST(ScriptTest, WaitForFailsAtItsLimitWithTheLineAndTheName) {
+    TestDriver driver;
+    Scene* scene = Scene::create();
+    driver.runScene(scene);
+    LateNode late(scene);
+    late.parent->setVisible(false);
+    const struct {
+        const char* script;
+        unsigned long frames;
+        const char* error;
+    } cases[] = {
+        // Shown itself, but under a hidden parent.
+        {"wait 1\nwait-for late 60\n", 61, "script:2: no node named \"late\" was shown within 60 frames"},
+        {"wait-for nothing\ntap late\n", host::ScriptCommand::kDefaultWaitFrames,
+         "script:1: no node named \"nothing\" was shown within 600 frames"},
+        {"wait-for nothing 0\n", 0, "script:1: no node named \"nothing\" was shown within 0 frames"},
+    };
+    for (const auto& c : cases) {
+        const unsigned long start = driver.frame();
+        std::string error;
+        EXPECT_FALSE(driver.runScript(c.script, &error)) << c.script;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(driver.frame() - start, c.frames) << c.script;
+    }
 }
 
 TEST(ScriptTest, ATapOutsideTheFrameIsAFaultOfItsLine) {
@@ -355,13 +447,15 @@ TEST(ScriptTest, AScriptFaultStopsTheRunWithItsLine) {
     EXPECT_NE(err.find("run.txt:3: no visible node is named \"stop\""), std::string::npos) << err;
     EXPECT_EQ(host.run("wait 1\ntap 320 1100\n", err), 1);
     EXPECT_NE(err.find("run.txt:2: tap at 320,1100 is outside the frame (640 x 1066.67)"), std::string::npos) << err;
+    EXPECT_EQ(host.run("wait-for gone 5\n", err), 1);
+    EXPECT_NE(err.find("run.txt:1: no node named \"gone\" was shown within 5 frames"), std::string::npos) << err;
 }
 
 TEST(ScriptTest, AScriptSavedWithAByteOrderMarkAndWindowsLineEndsRuns) {
     HostRun host;
     std::string err;
     const std::string dump = host.dir + "/after.json";
-    ASSERT_EQ(host.run("\xEF\xBB\xBFtap go\r\nwait 1\r\ndump " + dump + "\r\n", err), 0) << err;
+    ASSERT_EQ(host.run("\xEF\xBB\xBFwait-for go\r\ntap go\r\nwait 1\r\ndump " + dump + "\r\n", err), 0) << err;
     const nlohmann::json tree = nlohmann::json::parse(std::ifstream(dump));
     EXPECT_EQ(tree["children"][1]["text"], "1");
 }
@@ -405,6 +499,7 @@ TEST(ScriptTest, OptionsOfTheProgram) {
         EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
     }
     const std::string usage = host::hostUsage();
+    EXPECT_NE(usage.find("wait-for NAME [FRAMES]"), std::string::npos);
     for (const char* option :
          {"--headless", "--frames", "--frame", "--assets", "--data-dir", "--seed", "--clock", "--script", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;

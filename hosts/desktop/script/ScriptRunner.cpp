@@ -105,6 +105,19 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error
                 running = tap(centre);
                 break;
             }
+            case ScriptCommand::Kind::WaitFor: {
+                long waited = 0;
+                while (!findNodeByName(director->getRunningScene(), c.text, true)) {
+                    if (waited == c.frames) {
+                        error = where + "no node named \"" + c.text + "\" was shown within " +
+                                std::to_string(c.frames) + " frames";
+                        return Outcome::Failed;
+                    }
+                    if (!step()) return Outcome::Stopped;
+                    ++waited;
+                }
+                break;
+            }
             case ScriptCommand::Kind::KeyBack:
                 input()->queueKey(engine::KeyCode::Back, true);
                 input()->queueKey(engine::KeyCode::Back, false);

@@ -46,6 +46,17 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
         }
         _script = std::move(script);
     }
+    // Without a display the window would run on unseen, so the program says so before the game starts.
+    if (!_options.headless && !_options.monkeyEvents) {
+        std::string problem;
+        if (!engine::sdl::SdlWindow::startVideo(problem)) {
+            std::fprintf(stderr,
+                         "merge-meadow: there is no display for the window (%s); use --headless to run without "
+                         "one, or xvfb-run -a merge-meadow ... to give it a virtual one\n",
+                         problem.c_str());
+            return 2;
+        }
+    }
     if (_options.seed) GameTools::seedRandom(*_options.seed);
     engine::sdl::installBackend();
     _javaSide.openSharedPictures = !_options.headless;

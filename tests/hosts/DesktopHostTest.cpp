@@ -1,4 +1,5 @@
-// What stops the program before the game starts: an asset folder that is not the game's.
+// What stops the program before the game starts: an asset folder that is not the game's, and a
+// window asked for where there is no display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -81,6 +82,23 @@ TEST_F(DesktopHostTest, TheShippedAssetsAreTheGames) {
     EXPECT_EQ(host::checkAssetFolder(MM_SOURCE_ASSET_DIR, host::gameAssetFiles()), "");
     EXPECT_EQ(host::checkAssetFolder(dir + "/none", host::gameAssetFiles()),
               "the asset folder " + dir + "/none does not exist");
+}
+
+// Without a display SDL either fails to start its video (a driver that needs one) or falls back to
+// its offscreen driver, whose window nobody sees; either way the program says so and stops.
+TEST_F(DesktopHostTest, AWindowWithoutADisplayStopsWithStatusTwo) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    for (const char* driver : {"x11", "offscreen"}) {
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        app.launched = false;
+        // The frame limit ends the run should the window open after all.
+        EXPECT_EQ(run({"--frames", "30"}), 2) << driver;
+        EXPECT_NE(err.find("merge-meadow: there is no display for the window"), std::string::npos) << err;
+        EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+        EXPECT_NE(err.find("xvfb-run -a"), std::string::npos) << err;
+        EXPECT_FALSE(app.launched) << driver;
+    }
 }
 
 }  // namespace

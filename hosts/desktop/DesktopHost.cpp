@@ -1,8 +1,6 @@
 // The desktop host loop.
 #include "hosts/desktop/DesktopHost.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -21,6 +19,7 @@
 #include "engine/scene/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/data/GameTools.h"
+#include "hosts/desktop/AssetFolder.h"
 #include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/script/SceneCapture.h"
 #include "hosts/desktop/script/ScriptRunner.h"
@@ -31,17 +30,11 @@
 
 namespace host {
 
-namespace {
-bool isDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-}  // namespace
-
-int DesktopHost::run(engine::Application& app) {
+int DesktopHost::run(engine::Application& app, const std::vector<std::string>& neededAssets) {
     const std::string assets = _options.assetDir.empty() ? MM_DEFAULT_ASSET_DIR : _options.assetDir;
-    if (!isDirectory(assets)) {
-        std::fprintf(stderr, "merge-meadow: the asset folder %s does not exist\n", assets.c_str());
+    const std::string assetProblem = checkAssetFolder(assets, neededAssets);
+    if (!assetProblem.empty()) {
+        std::fprintf(stderr, "merge-meadow: %s\n", assetProblem.c_str());
         return 2;
     }
     if (!_options.scriptPath.empty()) {
@@ -52,6 +45,17 @@ int DesktopHost::run(engine::Application& app) {
             return 1;
         }
         _script = std::move(script);
+    }
+    // Without a display the window would run on unseen, so the program says so before the game starts.
+    if (!_options.headless && !_options.monkeyEvents) {
+        std::string problem;
+        if (!engine::sdl::SdlWindow::startVideo(problem)) {
+            std::fprintf(stderr,
+                         "merge-meadow: there is no display for the window (%s); use --headless to run without "
+                         "one, or xvfb-run -a merge-meadow ... to give it a virtual one\n",
+                         problem.c_str());
+            return 2;
+        }
     }
     if (_options.seed) GameTools::seedRandom(*_options.seed);
     engine::sdl::installBackend();

@@ -67,8 +67,8 @@ std::string hostUsage() {
            "  --seed N            seed the game's random generator with N (0 to 4294967295)\n"
            "  --script FILE       run the commands of FILE, one a line (see the README):\n"
            "                        wait FRAMES, seconds S, swipe up|down|left|right, drag X1 Y1 X2 Y2,\n"
-           "                        tap X Y, tap NAME, key back, screenshot FILE.png, dump FILE.json,\n"
-           "                        clock +SECONDS, quit\n"
+           "                        tap X Y, tap NAME, wait-for NAME [FRAMES], key back,\n"
+           "                        screenshot FILE.png, dump FILE.json, clock +SECONDS, quit\n"
            "  --monkey N          play N random events headless, checking the game after each one\n"
            "  --level N           open campaign level N (1 to 100) as soon as the title is ready\n"
            "  --preview LAYOUT    show only the layout file LAYOUT (an asset name), for content authors\n"
@@ -79,8 +79,9 @@ std::string hostUsage() {
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // A word starting with "--" is the next option, not this one's value.
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 error = a + " needs a value";
                 return false;
             }

@@ -99,6 +99,9 @@ void OverScene2::onEnter() {
         setShown(layout, "Image_donghua", false);
     }
     GameLayer::reset_data();
+    // The best is kept the moment the result is known, not when its count-up ends: a game closed
+    // meanwhile keeps it. The dialog still shows the best it read before this game.
+    newBest = recordBest();
     if (!layout) {
         // No result to show and no button to leave it by: the result is kept and the dialog leads
         // where its close button would.
@@ -119,7 +122,6 @@ bool OverScene2::recordBest() {
 }
 
 void OverScene2::leaveForTitle() {
-    recordBest();
     engine::Director::getInstance()->replaceScene(
         engine::TransitionFade::create(1.0, LoadingScene::scene(LoadingScene::kTitle)));
 }
@@ -133,7 +135,7 @@ void OverScene2::updateScore(float) {
 }
 
 void OverScene2::judge() {
-    if (recordBest()) {
+    if (newBest) {
         Widget* holder = layout ? Helper::seekWidgetByName(layout, "Image_5") : nullptr;
         Widget* place = layout ? Helper::seekWidgetByName(layout, "Image_donghua") : nullptr;
         engine::Armature* cheer = holder ? engine::Armature::create("yaogan") : nullptr;

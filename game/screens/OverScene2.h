@@ -37,7 +37,8 @@ private:
 
     engine::ui::Widget* layout = nullptr;
     int shownScore = 0;
-    int bestScore = 0;
+    int bestScore = 0;  // the best before this game
+    bool newBest = false;
     int silverCounter = 0;
     int shownSilver = 0;
     int targetSilver = 0;

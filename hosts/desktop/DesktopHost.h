@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "hosts/common/HostLaunch.h"
 #include "hosts/desktop/DesktopJavaSide.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/script/Script.h"
@@ -20,8 +21,8 @@ public:
     // Sets up files and the view, launches the application and runs frames; the exit status.
     int run(engine::Application& app);
 
-    static constexpr double kHeadlessStep = 1.0 / 60;
-    static constexpr double kMaxWindowStep = 1.0 / 20;
+    static constexpr double kHeadlessStep = kHeadlessFrameStep;
+    static constexpr double kMaxWindowStep = kLongestFrameStep;
     // An arrow key's swipe, in design points.
     static constexpr float kSwipeLength = 200;
 

@@ -1,7 +1,7 @@
 // The game inside the library a Java activity loads. The activity's game thread starts, steps and
-// shuts the game down (one thread at a time); touches, keys and trips to the background may come
-// from any thread and are carried out on the game thread at the start of its next step, so no
-// other thread ever touches the game.
+// shuts the game down (one call at a time: a call waits for one on another thread to end);
+// touches, keys and trips to the background may come from any thread and are carried out on the
+// game thread at the start of its next step, so no other thread ever touches the game.
 #pragma once
 
 #include <memory>

@@ -128,9 +128,16 @@ public final class JvmGameTest {
 
         tap("Button_fankui");
         checkCount("org/tools/GameTools", "usefeedback", 1);
-        // The "dianxin" channel has a portal button.
+        // The "dianxin" channel has a portal button. This portal calls back into the game from
+        // inside the game's own frame, which must neither hang nor run the game inside itself.
+        SDKPay.onPortal = () -> {
+            GameNative.nativeStep(FRAME);
+            GameNative.nativeShutdown();
+        };
         tap("Button_gengduoyouxi");
+        SDKPay.onPortal = null;
         checkCount("org/pay/SDKPay", "sdkBBS", 1);
+        check(describe("kaishi1") != null, "the game runs on after the portal called back into it");
         pressKey(GameNative.KEY_BACK);
         checkCount("org/pay/SDKPay", "sdkExit", 1);
     }

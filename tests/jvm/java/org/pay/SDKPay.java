@@ -8,6 +8,8 @@ public final class SDKPay {
     private static final String PATH = "org/pay/SDKPay";
 
     public static String channelName = "dianxin";
+    /** Run inside sdkBBS, for a portal that calls back into the game. */
+    public static Runnable onPortal = null;
 
     private SDKPay() {}
 
@@ -22,6 +24,7 @@ public final class SDKPay {
 
     public static void sdkBBS() {
         CallLog.record(PATH, "sdkBBS");
+        if (onPortal != null) onPortal.run();
     }
 
     /** Switches the game's sound on (non-zero) or off; may be called from any thread. */

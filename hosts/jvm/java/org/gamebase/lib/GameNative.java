@@ -6,10 +6,12 @@ package org.gamebase.lib;
  *
  * <p>The activity's game thread (on Android, the GLSurfaceView's renderer thread) calls {@link
  * #nativeStart}, then {@link #nativeStep} once a frame, and {@link #nativeShutdown} at the end;
- * these three run the game and are made by one thread at a time. Every other native may be called
- * from any thread (the UI thread, for touches and keys): what it asks is carried out on the game
- * thread at the start of its next step. The game calls the activity's static Java methods on the
- * game thread only, from inside these calls.
+ * these three run the game, one call at a time (a call waits until one running on another thread
+ * has ended). Every other native may be called from any thread (the UI thread, for touches and
+ * keys): what it asks is carried out on the game thread at the start of its next step. The game
+ * calls the activity's static Java methods on the game thread only, from inside these calls; a
+ * start, step or shutdown called back from inside them is ignored (with a log line) instead of
+ * running the game inside itself.
  */
 public final class GameNative {
     /** {@link #nativeStart}'s seed that asks for one taken from the clock. */

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/HostLaunch.h"
 #include "hosts/desktop/DesktopJavaSide.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/script/Script.h"
@@ -23,8 +24,8 @@ public:
     // The asset folder must hold `neededAssets` (paths under it), or nothing starts.
     int run(engine::Application& app, const std::vector<std::string>& neededAssets = {});
 
-    static constexpr double kHeadlessStep = 1.0 / 60;
-    static constexpr double kMaxWindowStep = 1.0 / 20;
+    static constexpr double kHeadlessStep = kHeadlessFrameStep;
+    static constexpr double kMaxWindowStep = kLongestFrameStep;
     // An arrow key's swipe, in design points.
     static constexpr float kSwipeLength = 200;
 

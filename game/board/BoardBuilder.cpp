@@ -253,6 +253,19 @@ void takeLevel(LevelManage& levels, BoardState& b) {
 
 }  // namespace
 
+std::vector<int> BoardBuilder::readSavedBoard(const std::string& text, int cells) {
+    const std::vector<std::string> values = GameTools::splitString(text, ',');
+    if (static_cast<int>(values.size()) != cells) return {};
+    std::vector<int> levels;
+    for (const std::string& v : values) {
+        const int level = GameTools::leadingInt(v);
+        // A stored board is outside data: any level the game cannot show voids it.
+        if (level < 0 || level > kMaxTileLevel) return {};
+        levels.push_back(level);
+    }
+    return levels;
+}
+
 uint64_t BoardBuilder::drawSeed() {
     const uint64_t high = static_cast<uint32_t>(GameTools::random(0, INT_MAX));
     const uint64_t low = static_cast<uint32_t>(GameTools::random(0, INT_MAX));

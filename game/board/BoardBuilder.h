@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/board/BoardState.h"
 
@@ -19,6 +21,9 @@ public:
     static bool campaign(const engine::TileMap& map, LevelManage& levels, uint64_t seed, BoardState& out);
     // The endless board: 4 x 4, empty, with the fixed spawn rules the catalogue holds for it.
     static BoardState endless(LevelManage& levels, uint64_t seed);
+    // The levels of a saved endless board ("1,0,3,..." row by row from the bottom), or nothing when
+    // the text is not a board of that many cells with levels a tile can have.
+    static std::vector<int> readSavedBoard(const std::string& text, int cells);
     // A seed for a new board's random numbers, drawn from the game's generator.
     static uint64_t drawSeed();
 };

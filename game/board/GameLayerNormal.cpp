@@ -13,27 +13,11 @@
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
 #include "game/bridge/UMClickAgent.h"
-#include "game/data/GameTools.h"
 #include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
 
 using engine::Vec2;
 
-namespace {
-// The levels of a saved board, row by row, or nothing when the text is not a board of that size.
-std::vector<int> readSavedBoard(const std::string& text, int cells) {
-    const std::vector<std::string> values = GameTools::splitString(text, ',');
-    if (static_cast<int>(values.size()) != cells) return {};
-    std::vector<int> levels;
-    for (const std::string& v : values) {
-        const int level = GameTools::leadingInt(v);
-        // A stored board is outside data: any level the game cannot show voids it.
-        if (level < 0 || level > kMaxTileLevel) return {};
-        levels.push_back(level);
-    }
-    return levels;
-}
-}  // namespace
 
 void GameLayer::reset_data() {
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
@@ -48,7 +32,7 @@ void GameLayer::initNormalGame() {
     board = BoardBuilder::endless(*LevelManage::getInstance(), BoardBuilder::drawSeed());
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
     const std::string saved = store.getStringForKey("tabledata", "0");
-    savedLevels = readSavedBoard(saved, board.rows * board.cols);
+    savedLevels = BoardBuilder::readSavedBoard(saved, board.rows * board.cols);
     // The score belongs to its board: a saved board that cannot be read takes its score with it.
     if (!savedLevels.empty()) {
         board.score = std::max(0, store.getIntegerForKey("tablescore", 0));

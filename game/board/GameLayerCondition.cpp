@@ -248,16 +248,20 @@ void GameLayer::targetAction() {
                                                       if (goalPopup == popup) goalPopup = nullptr;
                                                       popup->removeFromParent();
                                                   })));
+    int flights = 0;
     for (const Condition& goal : LevelManage::getInstance()->getCondition()) {
         Widget* cell = Helper::seekWidgetByName(goalPopup, "Image_di" + std::to_string(slotValue(goal)));
         engine::Node* icon = cell ? cell->getChildByName("daoju") : nullptr;
         Widget* slot = conditionSlot(goal.kind, goal.number);
         if (!icon || !slot) continue;
+        ++flights;
         icon->setTag(slotValue(goal));
         icon->runAction(engine::Sequence::create(
             engine::DelayTime::create(1.0), engine::ScaleTo::create(0.5, 2.0f), engine::ScaleTo::create(0.5, 1.5f),
             engine::CallFunc::create([this, icon, slot] { flyGoalIcon(icon, slot); })));
     }
+    // No icon can fly (a slot or an icon is missing): the game starts when the popup has gone.
+    if (flights == 0) scheduleOnce([this](float dt) { beginConditionEffect(dt); }, 2.2f, "GameLayer::noFlights");
 }
 
 void GameLayer::flyGoalIcon(engine::Node* icon, Widget* slot) {

@@ -209,7 +209,7 @@ TEST_P(StartCostTest, StartingCostsEnergyOnlyFromLevelSixteen) {
     ASSERT_EQ(StartLevelScene::selectProp.size(), 1u);
 
     tapWidget(g, start);
-    const bool reached = g.runUntil([&] { return g.onLevel(3); }, 400);
+    const bool reached = g.runUntil([&] { return g.onLevel(3); }, 900);
     EXPECT_EQ(reached, c.boardComes) << c.rule;
     EXPECT_EQ(profile->getEnargy(), c.energyAfter) << c.rule;
     if (c.boardComes) {

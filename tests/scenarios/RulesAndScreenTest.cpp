@@ -125,7 +125,8 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
                 if (out.won()) {
                     // The win turns the steps left into points and lifts tiles; the screen has
                     // shown all of it once its dialog is open.
-                    BoardRules(rules, out).gameWin();
+                    MoveOutcome conversion;
+                    BoardRules(rules, conversion).gameWin();
                     ASSERT_TRUE(g.runUntil([&] { return g.game()->getChildByTag(7) != nullptr; }, 1200))
                         << "level " << level << ", move " << moves;
                 }

@@ -24,6 +24,7 @@ constexpr int kTileCovered = 24;
 constexpr int kTileCloud = 28;
 constexpr int kTileDoubleCloud = 29;
 constexpr int kTileBox = 33;
+constexpr int kTileDoubleBox = 34;
 constexpr int kTileTripleBox = 35;
 
 constexpr int kCellPlain = 0;

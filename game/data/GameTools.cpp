@@ -138,6 +138,17 @@ int GameTools::secondNow() {
     return t.yearDay * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
+int GameTools::dayNow() {
+    const engine::LocalTime t = getNowTime();
+    // Days from 1 January 1970 to the local date, by the civil calendar.
+    const int y = t.month <= 2 ? t.year - 1 : t.year;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (t.month + (t.month > 2 ? -3 : 9)) + 2) / 5 + t.day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
 void GameTools::seedRandom(uint32_t seed) { generator().emplace(seed); }
 
 int GameTools::random(int a, int b) {

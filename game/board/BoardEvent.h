@@ -21,6 +21,13 @@ struct BoardEvent {
         AfterMove,   // what follows comes with the checks after the move
         Scroll,      // the live window moved `a` rows (up the board when positive)
         GameOver,    // the game is lost: reason `a` (0 stuck, 1 out of steps, 2 out of time)
+        // Props.
+        Destroy,  // the tile at `cell` is destroyed where it stands
+        Swap,     // the tiles on `cell` and `other` change places
+        Refresh,  // the tile at `cell` now shows level `a`
+        Freeze,   // the freeze has held the board `a` moves; `b` 1 when that was its last
+        Undo,     // the board is back as it was before the last move
+        Seconds,  // `a` seconds left on the level's clock
     };
 
     Kind kind = Kind::Slide;

@@ -55,6 +55,7 @@ struct TileState {
     int bossBuff = 0;
     int turnCount = 0;
     int turnsLeft = 0;
+    int tempLevel = 0;     // the level it had before its first refresh since the last move; 0 none
     bool present = false;  // a tile lies on the cell
     bool holdsGem = false;
     bool buff = false;    // earned by four merging moves in a row
@@ -161,6 +162,7 @@ struct BoardState {
     int stepsLeft = 0;
     int secondsLeft = 0;
     bool frozen = false;  // the freeze prop holds the board
+    int frozenMoves = 0;  // moves made since the freeze began
 
     std::vector<Condition> goals;
     RulesRandom random;

@@ -28,6 +28,7 @@ struct BoardEvent {
         Freeze,   // the freeze has held the board `a` moves; `b` 1 when that was its last
         Undo,     // the board is back as it was before the last move
         Seconds,  // `a` seconds left on the level's clock
+        BossSleep,  // the boss falls asleep (from the obstacle on `cell`, -1: the hammer)
     };
 
     Kind kind = Kind::Slide;

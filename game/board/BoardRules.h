@@ -29,6 +29,9 @@ public:
     // Each cleared cell is reported as a Break to nothing.
     void clearScreen();
 
+    // The boss falls asleep for 5 moves (the hammer, or a broken tile on `from` with its buff).
+    void sleepBoss(int from = -1);
+
     // ---- props ----
     // The hammer: the tile on `cell` leaves the board, then the checks after a move.
     void useHammer(int cell);

@@ -51,7 +51,8 @@ bool MonsterState::operator==(const MonsterState& o) const {
 }
 
 bool BossState::operator==(const BossState& o) const {
-    return kind == o.kind && id == o.id && hp == o.hp && hpMax == o.hpMax && buffType == o.buffType && cells == o.cells;
+    return kind == o.kind && id == o.id && hp == o.hp && hpMax == o.hpMax && buffType == o.buffType &&
+           cells == o.cells && sleepTurns == o.sleepTurns;
 }
 
 bool WallSegment::operator==(const WallSegment& o) const {

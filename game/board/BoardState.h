@@ -104,6 +104,10 @@ struct BossState {
     int hpMax = 0;
     int buffType = 1;
     std::vector<int> cells;  // the covered cells, as indices
+    int sleepTurns = 0;
+
+    // Falls asleep for 5 moves; the countdown waits meanwhile.
+    void sleep() { sleepTurns = 5; }
 
     bool operator==(const BossState& other) const;
 };

@@ -23,6 +23,7 @@
 #include "game/bridge/AdvertisementManage.h"
 #include "game/bridge/MusicManage.h"
 #include "game/bridge/SPlatformMethod.h"
+#include "game/props/Prop.h"
 #include "game/rules/Monster.h"
 
 using engine::Vec2;
@@ -48,6 +49,7 @@ GameLayer* GameLayer::create() {
 
 GameLayer::~GameLayer() {
     if (s_layer == this) s_layer = nullptr;
+    for (Prop* prop : startProps) prop->release();
 }
 
 bool GameLayer::init() {
@@ -122,9 +124,8 @@ void GameLayer::onEnter() {
     if (board.mode == kModeEndless) {
         gameInit();
     } else {
-        // A campaign level starts when its goals have been introduced; with no introduction to
-        // give, that is right away.
-        scheduleOnce([this](float) { gameInit(); }, 0.1f, "GameLayer::gameInit");
+        // A campaign level lands its start props first; the game starts once they are in.
+        select_items();
     }
 }
 
@@ -281,6 +282,9 @@ void GameLayer::gameInit() {
     size_t next = 0;
     playEvents(sideOutcome, next, BoardEvent::Kind::AfterMove);
     commitBoard(sideOutcome);
+    // Undo reaches back to here, the board before the first move.
+    history.clear();
+    snapshotCount = 1;
     if (board.mode == kModeCampaign && board.limitKind == kLimitSteps && board.spawn.timed && timedSpawnSeconds > 0) {
         schedule([this](float dt) { continuousAddTiled(dt); }, timedSpawnSeconds, "GameLayer::continuousAddTiled");
     }

@@ -39,6 +39,8 @@ void BoardFixture::load(int level) {
     _layer->initGameKuang();
     _driver.runScene(scene);
     _driver.runFrames(8);
+    // The game starts once the level's start has been shown.
+    for (int frame = 0; frame < 600 && _layer->getGameState() != 1; ++frame) _driver.runFrames(1);
 }
 
 std::vector<std::vector<int>> BoardFixture::levels() const {

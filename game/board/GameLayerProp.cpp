@@ -125,7 +125,7 @@ void GameLayer::initProp() {
         x = std::max(x, 70);
     }
     // Only the level's props show; the layout holds a widget for every prop of any bar.
-    for (engine::Node* child : propBar->getChildren()) {
+    for (engine::Node* child : propBar->getInnerContainer()->getChildren()) {
         if (child->getName().rfind("daoju_", 0) == 0) child->setVisible(false);
     }
     for (Prop* prop : props) {
@@ -274,7 +274,7 @@ void GameLayer::click_state(Widget* widget) {
 }
 
 void GameLayer::toPropHint(Widget* widget) {
-    if (propBar) propBar->removeChildByTag(kBubbleTag);
+    if (propBar) propBar->getInnerContainer()->removeChildByTag(kBubbleTag);
     widget->setLocalZOrder(3);
     if (PropHint* hint = PropHint::create()) {
         hint->setHint(widget);
@@ -290,15 +290,17 @@ void GameLayer::useHint(Widget* widget, bool on) {
     if (!widget || !propBar) return;
     const int id = widget->getTag();
     const Vec2 bubbleAt = widget->getPosition() + Vec2(0, widget->getContentSize().height / 2 - 10);
-    propBar->removeChildByTag(kOverlayTag);
+    // The bar's widgets, bubbles and overlays live in its scrolled content.
+    engine::Node* inner = propBar->getInnerContainer();
+    inner->removeChildByTag(kOverlayTag);
     removeChildByTag(kOverlayTag);
     if (!on) {
         widget->setLocalZOrder(1);
-        GameTools::prompt(propBar, bubbleAt, 2, 0, propText(id, "nohint"), 0);
+        GameTools::prompt(inner, bubbleAt, 2, 0, propText(id, "nohint"), 0);
         return;
     }
     if (compactLayout) {
-        GameTools::prompt(propBar, bubbleAt, 0, 0, propText(id, "hint"), 0);
+        GameTools::prompt(inner, bubbleAt, 0, 0, propText(id, "hint"), 0);
         return;
     }
     const engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -343,8 +345,8 @@ void GameLayer::useHint(Widget* widget, bool on) {
         top->addChild(info);
     }
     engine::ui::Layout* under = dark(engine::Size(800, 153));
-    under->setPosition(propBar->getInnerContainer()->convertToNodeSpace(propBar->convertToWorldSpace(Vec2::ZERO)));
-    propBar->addChild(under, 1, kOverlayTag);
+    under->setPosition(inner->convertToNodeSpace(propBar->convertToWorldSpace(Vec2::ZERO)));
+    inner->addChild(under, 1, kOverlayTag);
     widget->setLocalZOrder(2);
 }
 
@@ -358,8 +360,8 @@ void GameLayer::clearUsePropState(int id) {
     // A freeze that ends leaves another armed prop armed.
     if (id == 0 || propState == id || propState == 0) propState = 0;
     if (propBar) {
-        propBar->removeChildByTag(kBubbleTag);
-        propBar->removeChildByTag(kOverlayTag);
+        propBar->getInnerContainer()->removeChildByTag(kBubbleTag);
+        propBar->getInnerContainer()->removeChildByTag(kOverlayTag);
     }
     removeChildByTag(kOverlayTag);
 }

@@ -21,13 +21,16 @@ struct BoardEvent {
         AfterMove,   // what follows comes with the checks after the move
         Scroll,      // the live window moved `a` rows (up the board when positive)
         GameOver,    // the game is lost: reason `a` (0 stuck, 1 out of steps, 2 out of time)
+        Win,         // the level is won
+        Seconds,     // `a` seconds left on the level's clock
+        Convert,     // the win turned one step (`b` 1) or second (`b` 2) into points: `a` left
+        Lift,        // the win lifts the tile at `cell` to level `a`
         // Props.
-        Destroy,  // the tile at `cell` is destroyed where it stands
-        Swap,     // the tiles on `cell` and `other` change places
-        Refresh,  // the tile at `cell` now shows level `a`
-        Freeze,   // the freeze has held the board `a` moves; `b` 1 when that was its last
-        Undo,     // the board is back as it was before the last move
-        Seconds,  // `a` seconds left on the level's clock
+        Destroy,    // the tile at `cell` is destroyed where it stands
+        Swap,       // the tiles on `cell` and `other` change places
+        Refresh,    // the tile at `cell` now shows level `a`
+        Freeze,     // the freeze has held the board `a` moves; `b` 1 when that was its last
+        Undo,       // the board is back as it was before the last move
         BossSleep,  // the boss falls asleep (from the obstacle on `cell`, -1: the hammer)
     };
 
@@ -66,5 +69,11 @@ struct MoveOutcome {
             if (e.kind == BoardEvent::Kind::GameOver) return e.a;
         }
         return -1;
+    }
+    bool won() const {
+        for (const BoardEvent& e : events) {
+            if (e.kind == BoardEvent::Kind::Win) return true;
+        }
+        return false;
     }
 };

@@ -147,6 +147,7 @@ bool BoardRules::useRegresh(int cell) {
     changeCondition(kGoalOnBoard, 1, nums[level]);
     t.level = level;
     out.add(BoardEvent::Kind::Refresh, cell, level);
+    if (campaign() && isGameWin(b)) out.add(BoardEvent::Kind::Win);
     return true;
 }
 

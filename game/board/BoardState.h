@@ -167,6 +167,7 @@ struct BoardState {
     int secondsLeft = 0;
     bool frozen = false;  // the freeze prop holds the board
     int frozenMoves = 0;  // moves made since the freeze began
+    int starScores[4] = {0, 0, 0, 0};  // entries 1 to 3: the scores of one, two and three stars
 
     std::vector<Condition> goals;
     RulesRandom random;

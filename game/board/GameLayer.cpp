@@ -23,6 +23,7 @@
 #include "game/bridge/AdvertisementManage.h"
 #include "game/bridge/MusicManage.h"
 #include "game/bridge/SPlatformMethod.h"
+#include "game/data/LevelManage.h"
 #include "game/props/Prop.h"
 #include "game/rules/Monster.h"
 
@@ -50,6 +51,7 @@ GameLayer* GameLayer::create() {
 GameLayer::~GameLayer() {
     if (s_layer == this) s_layer = nullptr;
     for (Prop* prop : startProps) prop->release();
+    for (engine::Armature* icon : flyingIcons) icon->release();
 }
 
 bool GameLayer::init() {
@@ -124,8 +126,17 @@ void GameLayer::onEnter() {
     if (board.mode == kModeEndless) {
         gameInit();
     } else {
-        // A campaign level lands its start props first; the game starts once they are in.
+        // A campaign level lands its start props first; its goals are introduced after them.
         select_items();
+    }
+}
+
+void GameLayer::beginLevel() {
+    if (!LevelManage::getInstance()->getCondition().empty()) {
+        // A campaign level starts when its goals have been introduced.
+        scheduleOnce([this](float dt) { gameTarget(dt); }, 0.5f, "GameLayer::gameTarget");
+    } else {
+        scheduleOnce([this](float) { gameInit(); }, 0.1f, "GameLayer::gameInit");
     }
 }
 
@@ -244,6 +255,9 @@ void GameLayer::setTouchAll(bool enabled) {
     auto* blocker = engine::ui::Layout::create();
     blocker->setContentSize(engine::Director::getInstance()->getWinSize());
     blocker->setTouchEnabled(true);
+    // A tap on it may skip a level's goal introduction.
+    blocker->addTouchEventListener(
+        [this](engine::Ref* sender, Widget::TouchEventType type) { beginEvent(sender, static_cast<int>(type)); });
     addChild(blocker, kTouchBlockerTag, kTouchBlockerTag);
 }
 
@@ -291,6 +305,10 @@ void GameLayer::gameInit() {
     gameState = 1;
     // A game closed on a stuck board opens again on its end.
     if (board.mode == kModeEndless && BoardRules::isOver(board)) gameover(0);
+    if (board.mode == kModeCampaign) {
+        conditionLogic();
+        if (board.limitKind == kLimitTime) timeBegin();
+    }
 }
 
 void GameLayer::setBoard(const BoardState& state) {

@@ -115,7 +115,9 @@ void GameLayer::addScore(int points) {
 void GameLayer::startDefeat() {
     if (getChildByTag(2)) return;  // a revive dialog is already open
     LevelManage* levels = LevelManage::getInstance();
-    if (board.mode == kModeCampaign && defeatReason == 0 && isfuhuoxianzhi && board.score < levels->starScores[1]) {
+    // A stuck board far from its goals, with the revive limit on, is not offered a revive.
+    if (board.mode == kModeCampaign && defeatReason == 0 && isfuhuoxianzhi && board.score < levels->starScores[1] &&
+        !conditionLogic()) {
         gameOver(true);
         return;
     }
@@ -158,6 +160,7 @@ void GameLayer::reviveGame(int kind) {
     clearScreen();
     if (kind == 1) board.stepsLeft = 20;
     if (kind == 2) board.secondsLeft = 30;
+    if (board.mode == kModeCampaign) showLimit(board.stepsLeft, board.secondsLeft);
     // A revive is paid for: a game closed during its clean-up comes back revived.
     commitBoard(sideOutcome);
 }
@@ -305,24 +308,6 @@ void GameLayer::onKeyReleased(int key, engine::Event*) {
         return;
     }
     if (!openDialog && gameState == 1) toMenu(1);
-}
-
-// The goals and limits of a campaign level are built with the level rules; a level shows none
-// until then.
-void GameLayer::initCondition() {}
-
-// The celebration and the conversion of the steps or seconds left into points come with the level
-// rules; this is the part the dialogs rely on.
-void GameLayer::gameWin() {
-    if (gameState == 3) return;
-    gameState = 3;
-    touchLock = true;
-    setTouchAll(false);
-    unscheduleAllCallbacks();
-    LevelManage* levels = LevelManage::getInstance();
-    levels->stepsAtWin = levels->stepsLeft;
-    levels->secondsAtWin = levels->secondsLeft;
-    toMenu(7);
 }
 
 void GameLayer::share(std::function<void()> done) {

@@ -153,7 +153,7 @@ void GameLayer::initProp() {
         if (id == kExtraSteps || id == kExtraTime) {
             limitPropButton = widget;
             widget->setOpacity(kDimmed);
-            widget->setTouchEnabled(false);
+            widget->setEnabled(false);
         }
         x += 125;
     }
@@ -210,7 +210,7 @@ void GameLayer::propEvent(engine::Ref* sender, int type) {
     if (id == kExtraSteps || id == kExtraTime) {
         useAddState(id);
         widget->setOpacity(kDimmed);
-        widget->setTouchEnabled(false);
+        widget->setEnabled(false);
     } else if (id == kUndo) {
         rollbackProp(widget);
         // One undo per tap, however fast the taps come.
@@ -604,6 +604,7 @@ void GameLayer::rollbackProp(Widget* widget) {
     if (bossChanged) buildBoard();
     size_t next = 0;
     playEvents(propOutcome, next, Kind::AfterMove);
+    if (board.mode == kModeCampaign) conditionLogic();
     SAdminister::getInstance()->getProp(kUndo)->changeNum(-1);
     updatePropNum();
     MusicManage::playEffect("huiqi");
@@ -757,7 +758,7 @@ void GameLayer::select_items() {
     startProps = std::move(StartLevelScene::selectProp);
     StartLevelScene::selectProp.clear();
     if (startProps.empty()) {
-        scheduleOnce([this](float) { gameInit(); }, 0.5f, "GameLayer::gameTarget");
+        beginLevel();
         return;
     }
     paused = true;
@@ -826,5 +827,5 @@ void GameLayer::landStartProp(Prop* prop, int tag) {
         startProps.erase(it);
         prop->release();
     }
-    if (startProps.empty()) scheduleOnce([this](float) { gameInit(); }, 0.5f, "GameLayer::gameTarget");
+    if (startProps.empty()) beginLevel();
 }

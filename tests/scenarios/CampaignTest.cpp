@@ -123,9 +123,9 @@ TEST(CampaignTest, AFirstStartPlaysLevelOneAndALaterStartOpensTheMap) {
 TEST(CampaignTest, TheMapShowsLocksAndStarsAndOpensAnUnlockedLevel) {
     GameDriver g;
     g.launch();
-    // Level 7 is unlocked but has no record in the level table yet; a count of 7 stars is beyond
+    // Level 10 is unlocked but has no record in the level table yet; a count of 7 stars is beyond
     // what a level can earn.
-    storeProgress(7, {{1, "1,7,4,2,5,3"}, {2, "2,1,3,1,5,1"}, {3, "3,2,2,1,5,2"}, {4, "4,0,1,0,5,0"}});
+    storeProgress(10, {{1, "1,7,4,2,5,3"}, {2, "2,1,3,1,5,1"}, {3, "3,2,2,1,5,2"}, {4, "4,0,1,0,5,0"}});
     ASSERT_TRUE(openMap(g));
     struct Case {
         int level;
@@ -136,7 +136,7 @@ TEST(CampaignTest, TheMapShowsLocksAndStarsAndOpensAnUnlockedLevel) {
     const Case cases[] = {
         {1, "gankajiemian/level_open.png", true, 3}, {2, "gankajiemian/level_open.png", true, 1},
         {3, "gankajiemian/level_open.png", true, 2}, {4, "gankajiemian/level_open.png", true, 0},
-        {7, "gankajiemian/gkjm031.png", false, 0},   {8, "gankajiemian/gkjm031.png", false, 0},
+        {10, "gankajiemian/gkjm031.png", false, 0},  {11, "gankajiemian/gkjm031.png", false, 0},
         {100, "gankajiemian/gkjm031.png", false, 0},
     };
     for (const Case& c : cases) {
@@ -148,10 +148,10 @@ TEST(CampaignTest, TheMapShowsLocksAndStarsAndOpensAnUnlockedLevel) {
     }
     EXPECT_EQ(panelOf(g, 101), nullptr);
     // The current level is the newest one; the map is scrolled so that it shows.
-    EXPECT_EQ(g.map()->getMarker()->getParent(), panelOf(g, 7));
+    EXPECT_EQ(g.map()->getMarker()->getParent(), panelOf(g, 10));
 
     // Neither a locked level nor one that is not available opens anything.
-    for (int level : {7, 8}) {
+    for (int level : {10, 11}) {
         EXPECT_EQ(openStartDialog(g, level), nullptr) << level;
     }
     StartLevelScene* dialog = openStartDialog(g, 3);
@@ -209,7 +209,7 @@ TEST_P(StartCostTest, StartingCostsEnergyOnlyFromLevelSixteen) {
     ASSERT_EQ(StartLevelScene::selectProp.size(), 1u);
 
     tapWidget(g, start);
-    const bool reached = g.runUntil([&] { return g.onLevel(3); }, 400);
+    const bool reached = g.runUntil([&] { return g.onLevel(3); }, 900);
     EXPECT_EQ(reached, c.boardComes) << c.rule;
     EXPECT_EQ(profile->getEnargy(), c.energyAfter) << c.rule;
     if (c.boardComes) {

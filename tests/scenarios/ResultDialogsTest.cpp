@@ -3,6 +3,7 @@
 // steps or time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -41,22 +42,40 @@ void storeProgress(int maxLevel, const std::map<int, std::string>& records) {
     LevelManage::getInstance()->init();
 }
 
+// Changes the board on screen as `change` says.
+template <typename Change>
+void changeBoard(GameDriver& g, Change change) {
+    BoardState board = g.game()->getBoard();
+    change(board);
+    g.game()->setBoard(board);
+}
+
 // A live board of `level`, with star scores of 100, 500 and 900 and 10 energy to be topped up.
 bool onBoard(GameDriver& g, int level) {
     if (!g.openLevel(level)) return false;
     LevelManage* levels = LevelManage::getInstance();
-    levels->starScores[1] = 100;
-    levels->starScores[2] = 500;
-    levels->starScores[3] = 900;
+    const int stars[4] = {0, 100, 500, 900};
+    std::copy(stars, stars + 4, levels->starScores);
+    changeBoard(g, [&](BoardState& b) { std::copy(stars, stars + 4, b.starScores); });
     SAdminister* profile = SAdminister::getInstance();
     profile->changeEnargy(10 - profile->getEnargy());
     return true;
 }
 
-// The win of the level on screen with `score`, once its count-up is over and its buttons answer.
-WinScene* win(GameDriver& g, int score) {
-    g.game()->addScore(score);
-    auto* dialog = dynamic_cast<WinScene*>(g.game()->toMenu(7));
+// The level on screen won with `score` and `stepsLeft`, once the win dialog's count-up is over
+// and its buttons answer. A game won already opens its dialog again.
+WinScene* win(GameDriver& g, int score, int stepsLeft = 0) {
+    changeBoard(g, [&](BoardState& b) {
+        b.score = score;
+        b.stepsLeft = stepsLeft;
+    });
+    WinScene* dialog = nullptr;
+    if (g.game()->getGameState() == 3) {
+        dialog = dynamic_cast<WinScene*>(g.game()->toMenu(7));
+    } else {
+        g.game()->gameWin();
+        g.runUntil([&] { return (dialog = dynamic_cast<WinScene*>(g.game()->getChildByTag(7))) != nullptr; }, 600);
+    }
     if (!dialog || !g.runUntil([&] { return dialog->isSettled(); }, 600)) return nullptr;
     return dialog;
 }
@@ -146,7 +165,7 @@ TEST(ResultDialogsTest, TheScoreCountsUpBeforeTheRewardsShowAndTheButtonsAnswer)
     g.launch();
     storeProgress(5, {{3, "3,1,2,1,5,1"}});
     ASSERT_TRUE(onBoard(g, 3));
-    g.game()->addScore(1000);
+    changeBoard(g, [](BoardState& b) { b.score = 1000; });
     auto* dialog = dynamic_cast<WinScene*>(g.game()->toMenu(7));
     ASSERT_NE(dialog, nullptr);
     // 33 points a tick: 1000 shows at the 31st tick, the rewards at the next.
@@ -217,6 +236,8 @@ struct MedalCase {
     int limitKind;  // 1 steps, 0 time
     int stepLimit;
     int stepsAtWin;
+    // Level 3's record before the win; a first three-star result would open the lucky draw
+    // rather than a medal.
     const char* before;
     int medal;  // 0 none
     const char* first;
@@ -236,8 +257,7 @@ TEST_P(MedalTest, WinsFromLevelElevenOnEarnTheirMedal) {
     LevelManage* levels = LevelManage::getInstance();
     levels->limitKind = c.limitKind;
     levels->stepLimit = c.stepLimit;
-    levels->stepsAtWin = c.stepsAtWin;
-    WinScene* dialog = win(g, 600);
+    WinScene* dialog = win(g, 600, c.stepsAtWin);
     ASSERT_NE(dialog, nullptr);
     ShareScene* medal = nullptr;
     for (engine::Node* child : dialog->getChildren()) {
@@ -263,7 +283,7 @@ TEST_P(MedalTest, WinsFromLevelElevenOnEarnTheirMedal) {
 INSTANTIATE_TEST_SUITE_P(
     Medals, MedalTest,
     ::testing::Values(MedalCase{"WonOnTheLastStep", 1, 25, 0, "3,1,1,1,5,1", 1, "djiangyou1", "djiangyou2"},
-                      MedalCase{"WonWithTenStepsUsed", 1, 25, 15, "3,1,1,1,5,1", 3, "djiangkuai1", "djiangkuai2"},
+                      MedalCase{"WonWithTenStepsUsed", 1, 25, 15, "3,3,1,1,5,3", 3, "djiangkuai1", "djiangkuai2"},
                       MedalCase{"WonWithElevenStepsUsed", 1, 25, 14, "3,1,1,1,5,1", 0, "", ""},
                       MedalCase{"TimedLevelFirstWonAfterTenPlays", 0, 0, 0, "3,0,9,0,5,0", 2, "djiangjing1",
                                 "djiangjing2"}),
@@ -285,6 +305,7 @@ TEST_P(QuickPassTest, TheFailureOffersTheQuickPassFromTheFourthPlay) {
     g.launch();
     storeProgress(3, {{3, c.before}});
     ASSERT_TRUE(onBoard(g, 3));
+    changeBoard(g, [](BoardState& b) { b.stepsLeft = 0; });
     auto* failure = dynamic_cast<OverScene*>(g.game()->toMenu(3));
     ASSERT_NE(failure, nullptr);
     g.driver().runFrames(40);
@@ -306,7 +327,7 @@ TEST_P(QuickPassTest, TheFailureOffersTheQuickPassFromTheFourthPlay) {
     profile->changeGold(1);
     tapIn(g, failure, "Button_kuaisu");
     EXPECT_EQ(profile->getTotalGold(), 0);
-    ASSERT_TRUE(g.runUntil([&] { return dynamic_cast<WinScene*>(g.game()->getChildByTag(7)) != nullptr; }, 120));
+    ASSERT_TRUE(g.runUntil([&] { return dynamic_cast<WinScene*>(g.game()->getChildByTag(7)) != nullptr; }, 300));
     EXPECT_EQ(g.game()->getChildByTag(3), nullptr);
 }
 
@@ -360,9 +381,10 @@ TEST_P(LimitReviveTest, ARevivePaysWithTheLimitPropOrItsGoldAndGivesMoreOfTheLim
     Prop* prop = profile->getProp(c.kind == 1 ? 10 : 11);
     if (c.withProp) prop->changeNum(1);
     profile->changeGold(prop->getPropGold() - profile->getTotalGold());
-    LevelManage* levels = LevelManage::getInstance();
-    levels->stepsLeft = 0;
-    levels->secondsLeft = 0;
+    changeBoard(g, [](BoardState& b) {
+        b.stepsLeft = 0;
+        b.secondsLeft = 0;
+    });
     auto* revive = dynamic_cast<ReviveScene*>(g.game()->toMenu(2));
     ASSERT_NE(revive, nullptr);
     revive->setReviveType(c.kind);
@@ -378,8 +400,9 @@ TEST_P(LimitReviveTest, ARevivePaysWithTheLimitPropOrItsGoldAndGivesMoreOfTheLim
     EXPECT_EQ(prop->getNum(), 0);
     EXPECT_EQ(profile->getTotalGold(), c.withProp ? prop->getPropGold() : 0);
     // The limit comes when the flying picture lands.
-    ASSERT_TRUE(g.runUntil([&] { return levels->stepsLeft == 20 || levels->secondsLeft == 30; }, 120));
-    EXPECT_EQ(c.kind == 1 ? levels->stepsLeft : levels->secondsLeft, c.kind == 1 ? 20 : 30);
+    const BoardState& board = g.game()->getBoard();
+    ASSERT_TRUE(g.runUntil([&] { return board.stepsLeft == 20 || board.secondsLeft == 30; }, 120));
+    EXPECT_EQ(c.kind == 1 ? board.stepsLeft : board.secondsLeft, c.kind == 1 ? 20 : 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LimitReviveTest,

@@ -383,7 +383,6 @@ private:
     int shownSeconds = 0;
     // The cell of the next event that has one: where a goal report's icon flies from.
     int reportCell = -1;
-    bool clockRunning = false;
     // The win as the rules decided it, played one conversion tick at a time.
     MoveOutcome winOutcome;
     size_t winPlayhead = 0;

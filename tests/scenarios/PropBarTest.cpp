@@ -22,7 +22,9 @@
 #include "game/props/Prop.h"
 #include "game/screens/BuyPropScene.h"
 #include "game/screens/PropHint.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/screens/StartLevelScene.h"
+#include "game/screens/WinScene.h"
 #include "tests/support/game/GameDriver.h"
 
 using engine::ui::Helper;
@@ -357,6 +359,91 @@ TEST_F(PropBarTest, BuyingPaysOnceAndGivesWhatWasPaidFor) {
     EXPECT_EQ(countShown(game, 1), "3");
     EXPECT_EQ(SAdminister::getInstance()->getTotalGold(), 5);
     EXPECT_EQ(hammer->getNum(), 3);
+}
+
+TEST_F(PropBarTest, ASwapThatLeavesTheGoalsMetWinsWithoutAStep) {
+    holding(4, 1);
+    layOut(game, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 5}});
+    // Both 32s have been made; the win is for the checks after the swap to find.
+    BoardState b = game->getBoard();
+    for (Condition& goal : b.goals) goal.count = 0;
+    game->setBoard(b);
+    const int steps = game->getBoard().stepsLeft;
+    tapProp(g, 4);
+    tapCell(g, 0, 0);
+    tapCell(g, 0, 5);
+    ASSERT_TRUE(g.runUntil([&] { return dynamic_cast<WinScene*>(game->getChildByTag(7)) != nullptr; }, 900));
+    EXPECT_EQ(LevelManage::getInstance()->stepsAtWin, steps) << "the swap used no step";
+}
+
+// A step level whose bar has the extra steps (prop 10).
+class ExtraStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g.launch();
+        ASSERT_TRUE(g.openLevel(9));
+        game = g.game();
+    }
+    GameDriver g;
+    GameLayer* game = nullptr;
+};
+
+TEST_F(ExtraStepsTest, ExtraStepsWakeAtNineteenAndSaveALevelOneStepFromDefeat) {
+    Prop* steps = holding(10, 1);
+    Widget* button = game->getPropButton(10);
+    ASSERT_EQ(button, game->limitPropButton);
+    EXPECT_FALSE(button->isEnabled()) << "asleep while the steps last";
+    layOut(game, {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}});
+    BoardState b = game->getBoard();
+    b.stepsLeft = 20;
+    game->setBoard(b);
+    g.swipe(MOVE_RIGHT);
+    settle(g);
+    EXPECT_TRUE(button->isEnabled()) << "19 steps left";
+    // One step from defeat.
+    b = game->getBoard();
+    b.stepsLeft = 1;
+    game->setBoard(b);
+    tapWidget(g, button);
+    settle(g);
+    EXPECT_EQ(steps->getNum(), 0);
+    EXPECT_EQ(game->getBoard().stepsLeft, 1 + steps->getPropValue());
+    EXPECT_FALSE(button->isEnabled()) << "used, it sleeps again";
+    EXPECT_FALSE(game->paused);
+    g.swipe(MOVE_LEFT);
+    settle(g);
+    EXPECT_EQ(game->getBoard().stepsLeft, steps->getPropValue());
+    EXPECT_EQ(game->getGameState(), 1) << "the game goes on";
+}
+
+TEST(PropBarEndlessTest, TheEndlessBarUndoesAndTheSavedBoardFollows) {
+    GameDriver g;
+    g.launch();
+    ASSERT_TRUE(g.tapWhenShown("kaishi1", 1200));
+    ASSERT_TRUE(g.runUntil([&] { return g.game() && g.game()->getGameMode() == 1 && g.game()->getGameState() == 1; }));
+    GameLayer* game = g.game();
+    std::vector<int> bar;
+    for (Widget* widget : game->propButtons) bar.push_back(widget->getTag());
+    EXPECT_EQ(bar, (std::vector<int>{5, 4, 1, 2}));
+    Prop* undo = holding(2, 1);
+    layOut(game, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 0, 0}});
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    const Board start = stateLevels(game->getBoard());
+    g.swipe(MOVE_RIGHT);
+    settle(g);
+    const std::string afterMove = store.getStringForKey("tabledata");
+    const int score = game->getBoard().score;
+    EXPECT_GT(score, 0);
+    tapProp(g, 2);
+    EXPECT_EQ(undo->getNum(), 0);
+    EXPECT_EQ(stateLevels(game->getBoard()), start);
+    EXPECT_EQ(shownLevels(game), start);
+    // A game closed now comes back undone, with the score it had.
+    EXPECT_NE(store.getStringForKey("tabledata"), afterMove);
+    EXPECT_EQ(store.getIntegerForKey("tablescore"), score);
+    g.swipe(MOVE_LEFT);
+    settle(g);
+    EXPECT_EQ(game->getGameState(), 1);
 }
 
 TEST(PropBarStartTest, StartPropsWaitingForTheLevelLandOnTheBoard) {

@@ -55,6 +55,7 @@ struct TileState {
     int bossBuff = 0;
     int turnCount = 0;
     int turnsLeft = 0;
+    int tempLevel = 0;     // the level it had before its first refresh since the last move; 0 none
     bool present = false;  // a tile lies on the cell
     bool holdsGem = false;
     bool buff = false;    // earned by four merging moves in a row
@@ -103,6 +104,10 @@ struct BossState {
     int hpMax = 0;
     int buffType = 1;
     std::vector<int> cells;  // the covered cells, as indices
+    int sleepTurns = 0;
+
+    // Falls asleep for 5 moves; the countdown waits meanwhile.
+    void sleep() { sleepTurns = 5; }
 
     bool operator==(const BossState& other) const;
 };
@@ -161,6 +166,7 @@ struct BoardState {
     int stepsLeft = 0;
     int secondsLeft = 0;
     bool frozen = false;  // the freeze prop holds the board
+    int frozenMoves = 0;  // moves made since the freeze began
     int starScores[4] = {0, 0, 0, 0};  // entries 1 to 3: the scores of one, two and three stars
 
     std::vector<Condition> goals;

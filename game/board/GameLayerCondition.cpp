@@ -495,7 +495,6 @@ void GameLayer::timeBegin() {
     engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/ddaojishi.ExportJson");
     auto start = [this] {
         setTouchAll(true);
-        clockRunning = true;
         schedule([this](float dt) { updateTime(dt); }, 1.0f, kClockKey);
         if (board.spawn.timed && timedSpawnSeconds > 0) {
             schedule([this](float dt) { continuousAddTiled(dt); }, timedSpawnSeconds, "GameLayer::continuousAddTiled");

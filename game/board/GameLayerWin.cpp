@@ -36,7 +36,6 @@ void GameLayer::gameWin() {
     setTouchAll(false);
     // The clock, the timed spawns and the reminder stop with the game.
     unscheduleAllCallbacks();
-    clockRunning = false;
     if (hat) hat->getAnimation()->play("lmz005", engine::ArmatureAnimation::kPlayOnce);
     propState = 0;
     LevelManage* levels = LevelManage::getInstance();

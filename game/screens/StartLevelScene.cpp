@@ -44,16 +44,6 @@ constexpr int kReadyTileProp = 15;
 void setShown(Widget* root, const std::string& name, bool shown) {
     if (Widget* w = root ? Helper::seekWidgetByName(root, name) : nullptr) w->setVisible(shown);
 }
-
-// The goal's icon on the goal-icon skeleton: the tile table's "icon", with the number for the
-// goals about one number.
-std::string goalIcon(const Condition& goal) {
-    const std::string* icon =
-        SXmlManage::getInstance()->getXmlCCStringForName("xml/tiled.xml", std::to_string(goal.kind), "icon");
-    if (!icon || icon->empty() || *icon == "0") return {};
-    if (goal.kind == 11 || goal.kind == 12) return *icon + std::to_string(goal.number);
-    return *icon;
-}
 }  // namespace
 
 StartLevelScene* StartLevelScene::create() {
@@ -145,7 +135,7 @@ void StartLevelScene::showGoals() {
     std::vector<std::string> icons;
     for (const Condition& goal : LevelManage::getInstance()->getCondition()) {
         if (goal.kind == 13) continue;
-        icons.push_back(goalIcon(goal));
+        icons.push_back(GameLayer::conditionIcon(goal.kind, goal.number));
     }
     // One icon takes the single place, two the pair of places; more than two show none.
     std::vector<const char*> places;

@@ -209,7 +209,12 @@ void GameTools::box_pullDown(engine::Node* panel, engine::FiniteTimeAction* then
     }
 }
 
-void GameTools::setPopupPos(engine::Node* node) { popupPos = node->getPosition(); }
+void GameTools::setPopupPos(engine::Node* node) {
+    // Where the node is on the screen: popups are laid out in window space, and the buttons that
+    // open them sit in panels of their own.
+    engine::Node* parent = node->getParent();
+    popupPos = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
 
 void GameTools::box_popup(engine::Node* panel, engine::FiniteTimeAction* then, bool open) {
     using namespace engine;

@@ -19,7 +19,9 @@
 #include "game/data/GameTools.h"
 #include "game/data/SAdminister.h"
 #include "game/props/Prop.h"
+#include "game/screens/EnargyShopScene.h"
 #include "game/screens/MapScene.h"
+#include "game/screens/ShopScene.h"
 
 using engine::ui::Helper;
 using engine::ui::Widget;
@@ -28,6 +30,7 @@ namespace {
 constexpr const char* kLayoutFile = "ui_goumaidaoju.ExportJson";
 constexpr int kEnergyCap = 12;
 constexpr int kMaxQuantity = 99;
+constexpr int kTopCap = 60;
 
 void setText(Widget* root, const char* name, const std::string& text) {
     if (auto* label = dynamic_cast<engine::ui::Text*>(Helper::seekWidgetByName(root, name))) label->setString(text);
@@ -99,6 +102,32 @@ void BuyPropScene::setProp(int id) {
     showQuantity();
 }
 
+void BuyPropScene::setShopProp(shopProp* item) {
+    if (!item) return;
+    prop = SAdminister::getInstance()->getProp(item->propid);
+    shopItem = true;
+    quantity = 1;
+    packSize = std::max(1, item->num);
+    unitPrice = item->gold;
+    if (!layout) return;
+    if (Widget* picture = Helper::seekWidgetByName(layout, "Image_daoju")) picture->setVisible(false);
+    if (Widget* pack = Helper::seekWidgetByName(layout, "Panel_daoju")) {
+        pack->setVisible(true);
+        if (auto* icon = dynamic_cast<engine::ui::ImageView*>(Helper::seekWidgetByName(pack, "Image_scdaoju"))) {
+            icon->loadTexture(prop->getIcon(), Widget::TextureResType::PLIST);
+        }
+        if (auto* size = dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(pack, "AtlasLabel_geshu"))) {
+            size->setString(":" + std::to_string(item->num));
+        }
+    }
+    Widget* badge = Helper::seekWidgetByName(layout, "Image_zhe");
+    if (badge) badge->setVisible(item->original_gold != 0);
+    if (item->original_gold != 0) setText(badge, "Label_zhe", std::to_string(item->discount));
+    setText(layout, "Label_name", prop->getPropName());
+    setText(layout, "Label_info", prop->getInfo());
+    showQuantity();
+}
+
 void BuyPropScene::showQuantity() {
     if (auto* count = dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(layout, "AtlasLabel_num"))) {
         count->setString(":" + std::to_string(quantity));
@@ -141,6 +170,8 @@ void BuyPropScene::buy() {
         GameTools::noGoldHint(this);
         return;
     }
+    // A cap that cannot rise by what is bought is not sold.
+    if (prop->getID() == kEnergyCap && profile->getEnargyMax() + 5 * quantity > kTopCap) return;
     // Paid before anything is given, and only once: no later tap can buy again or change the order.
     done = true;
     GameTools::nodeTouchAll(this, false);
@@ -156,7 +187,19 @@ void BuyPropScene::buy() {
     } else {
         prop->changeNum(quantity * packSize);
     }
-    if (MapScene::_oneself) MapScene::_oneself->updateGold();
+    if (id == kEnergyCap) {
+        if (ShopScene* shop = ShopScene::getShop()) shop->updateEnargyMax();
+    }
+    if (EnargyShopScene* energy = EnargyShopScene::getMenuLayer()) energy->updateNum();
+    if (MapScene* map = MapScene::_oneself) {
+        map->updateGold();
+        // A shop pack flies into the bag.
+        Widget* pack = shopItem ? Helper::seekWidgetByName(layout, "Panel_daoju") : nullptr;
+        if (Widget* icon = pack ? Helper::seekWidgetByName(pack, "Image_scdaoju") : nullptr) {
+            icon->setTag(id);
+            map->addProp(icon, nullptr);
+        }
+    }
     if (GameLayer* game = GameLayer::getGameLayer(); game && getParent() == game) game->addPropEffect(id);
     runAction(engine::Sequence::create(engine::FadeOut::create(0.1), engine::RemoveSelf::create()));
 }

@@ -5,6 +5,7 @@
 #include "game/screens/MenuLayer.h"
 
 class Prop;
+struct shopProp;
 
 namespace engine {
 class Ref;
@@ -23,6 +24,8 @@ public:
 
     // The prop on sale, one per pack at its gold price.
     void setProp(int id);
+    // A pack of the shop: its pack size, at its price (which may be discounted).
+    void setShopProp(shopProp* item);
     void buttonEvent(engine::Ref* sender, int type);
 
     int getQuantity() const { return quantity; }
@@ -39,6 +42,7 @@ private:
     int quantity = 1;
     int unitPrice = 0;
     int packSize = 1;
+    bool shopItem = false;
     engine::ui::Widget* layout = nullptr;
     engine::ui::Widget* box = nullptr;
     engine::ui::TextAtlas* goldLabel = nullptr;

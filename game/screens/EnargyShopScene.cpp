@@ -132,6 +132,11 @@ void EnargyShopScene::updateTili() {
         setShown(action, "Panel_buman", false);
         setShown(action, "Panel_goumai", false);
         setShown(action, "Image_zhe", false);
+        if (!mode) {
+            // Enough to start now: the warning gives way.
+            setShown(layout, "Image_tilibuzu", false);
+            setShown(layout, "Image_jiatili", true);
+        }
     } else {
         if (status) status->setString(countdown);
         if (fillLabel) fillLabel->setString(std::to_string(missing));

@@ -12,7 +12,7 @@ struct BoardEvent {
                      // (-1: gone) at level `d`
         Score,       // `a` points, shown rising from `cell` (-1: nowhere)
         Gift,        // temporary prop `a` paid out at `cell`
-        Goal,        // goal `a` (about number `c`) changed by `b`
+        Goal,        // goal `a` (about number `c`) changed by `b`, reported from `cell` (-1: nowhere)
         Sound,       // the move's sound: `a` 5 lock, 15 ice, 2 snow
         Combo,       // merging moves in a row: `a`
         Spawn,       // a tile of type `a`, level `b`, compound buff `c` appears on `cell`
@@ -21,6 +21,21 @@ struct BoardEvent {
         AfterMove,   // what follows comes with the checks after the move
         Scroll,      // the live window moved `a` rows (up the board when positive)
         GameOver,    // the game is lost: reason `a` (0 stuck, 1 out of steps, 2 out of time)
+        // Monsters, by their place in the board's list as it was when the event happened.
+        MonsterWalk,   // monster `a` walks from `cell` to `other`
+        MonsterSplit,  // the splitter `a` on `cell` makes monster `b` (map type `c`), which walks into `other`
+        MonsterHit,    // monster `a` on `cell` is hit: `b` 1 when it died and left the list, else it is now
+                       // map type `c`
+        // The boss.
+        BossHit,     // a merge beside boss cell `cell` took `a` hit points; `b` are left
+        BossAim,     // `cell` is a target of the coming attack `a` and blinks
+        BossStrike,  // the boss strikes with attack `a`; the changes to its targets follow
+        Struck,      // the tile on `cell` is now type `a` at level `b` with add type `c`; `d` 1 when the
+                     // strike put a new tile there
+        BossBuff,    // the tile on `cell` carries the boss's buff `a`
+        BossSleep,   // the boss falls asleep (from the obstacle on `cell`, -1: the hammer)
+        BossWake,    // the boss wakes up
+        BossDeath,   // the boss died: its cells are free
     };
 
     Kind kind = Kind::Slide;

@@ -101,11 +101,11 @@ const Condition* BoardRules::getConditionForID(int kind, int number) const {
     return nullptr;
 }
 
-void BoardRules::changeCondition(int kind, int delta, int number) {
+void BoardRules::changeCondition(int kind, int delta, int number, int cell) {
     for (Condition& goal : b.goals) {
         if (goal.kind != kind || goal.number != number) continue;
         goal.count = std::max(0, goal.count + delta);
-        out.add(BoardEvent::Kind::Goal, -1, kind, delta, number);
+        out.add(BoardEvent::Kind::Goal, cell, kind, delta, number);
         return;
     }
 }
@@ -122,6 +122,7 @@ void BoardRules::moveAll(MoveDir dir) {
     scrollPending = false;
     music = 0;
     arrivalCount = 0;
+    hitCells = 0;
     // Cells nearest the destination edge go first; the edge row or column itself cannot move.
     switch (dir) {
         case MOVE_UP:
@@ -286,12 +287,15 @@ void BoardRules::compoundEnd(int target, int& points) {
         TileState& obstacle = b.cells[static_cast<size_t>(cell)].tile;
         if (!isCompoundResolve(obstacle)) continue;
         if (obstacle.compoundBuff > 0) out.add(BoardEvent::Kind::Gift, cell, obstacle.compoundBuff);
+        if (obstacle.bossBuff > 0) payBossBuff(cell, obstacle.bossBuff);
         obstacle.compoundBuff = 0;
         obstacle.bossBuff = 0;
         resolve(cell);
         const TileState& after = b.cells[static_cast<size_t>(cell)].tile;
         points += typeScore(after.present ? after.type : kTileNumber);
     }
+    hitBoss(target);
+    hitMonster(target, points);
 }
 
 void BoardRules::resolve(int cell) {
@@ -352,8 +356,12 @@ void BoardRules::elementLogic() {
         }
     }
     const bool canScroll = (b.scrollMode == 1 && b.endRow < b.rows) || (b.scrollMode == 2 && b.endRow > 6);
-    // No gem is left in sight: the board moves on once the move is over.
+    // No gem is left in sight: the board moves on once the move is over, and the monsters and the
+    // boss wait for the next move.
     if (gems == 0 && canScroll) scrollPending = true;
+    if (scrollPending || b.frozen) return;
+    monsterTurn();
+    if (b.boss.kind == kBossAttacker) bossTurn();
 }
 
 void BoardRules::playCombo() {

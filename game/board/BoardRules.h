@@ -3,6 +3,8 @@
 // plays afterwards (slides, merges, breaks, scores, goals, the next tile, the checks after the move).
 #pragma once
 
+#include <cstdint>
+
 #include "game/board/BoardEvent.h"
 #include "game/board/BoardState.h"
 #include "game/board/MoveDir.h"
@@ -27,6 +29,9 @@ public:
     // The clean-up of a revive: the smallest plain tiles and the twin tiles leave the live board.
     // Each cleared cell is reported as a Break to nothing.
     void clearScreen();
+
+    // The boss falls asleep for 5 moves (the hammer, or a broken tile on `from` with its buff).
+    void sleepBoss(int from = -1);
 
     // The board has no move left.
     static bool isOver(const BoardState& board);
@@ -73,11 +78,33 @@ private:
     void tiledActionEnd();
     void moveAllFloor();
     void resetCombined();
+    // ---- monsters and the boss ----
+    // After the move each monster in the live window walks or splits into a free neighbour.
+    void monsterTurn();
+    void move(int monster, int cell);
+    // The splitter makes a walker (armoured while it is) that walks into `cell`; gives its place in the list.
+    int fission(int monster, int cell);
+    void appearMove(int monster, int cell);
+    // One hit: an armoured monster loses its armour, any other dies and leaves the list. True when it died.
+    bool die(int monster);
+    // A merge into the tile under a monster hits it.
+    void hitMonster(int target, int& points);
+    // Every boss cell beside a merge costs the boss the merged number.
+    void hitBoss(int target);
+    void payBossBuff(int cell, int kind);
+    void bossDie();
+    // The boss's turn and what the layer does with it: announce the targets, or strike them.
+    void bossTurn();
+    void aim();
+    void strike();
+    // A cell a random attack may fall on.
+    bool attackFits(int cell, int attack) const;
     void playCombo();
     // Fills a cell that was picked among the empty ones; `emptyLeft` empty cells remain besides it.
     void spawnOn(int cell, int emptyLeft);
     void recordMusic(int code);
-    void changeCondition(int kind, int delta, int number);
+    // A goal report, from `cell` when it comes from somewhere on the board.
+    void changeCondition(int kind, int delta, int number, int cell = -1);
     const Condition* getConditionForID(int kind, int number) const;
     bool campaign() const { return b.mode == kModeCampaign; }
     static int neighbour(const BoardState& board, int cell, int dir);
@@ -98,6 +125,9 @@ private:
     static constexpr int kMaxArrivals = 36;
     Arrival arrivals[kMaxArrivals];
     int arrivalCount = 0;
+    // Live cells (from the window's first) whose monster was hit this move: it is still reeling
+    // and does not walk.
+    uint64_t hitCells = 0;
 };
 
 // The queries every move asks many times over, kept where the compiler can inline them.

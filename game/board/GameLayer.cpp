@@ -23,6 +23,7 @@
 #include "game/bridge/AdvertisementManage.h"
 #include "game/bridge/MusicManage.h"
 #include "game/bridge/SPlatformMethod.h"
+#include "game/rules/BigMonster.h"
 #include "game/rules/Monster.h"
 
 using engine::Vec2;
@@ -326,4 +327,5 @@ void GameLayer::setBoard(const BoardState& state) {
         for (Floor* cell : grid) cell->setMonster(nullptr);
         placeMonsters();
     }
+    if (boss) boss->showState(board.boss);
 }

@@ -213,6 +213,19 @@ void GameLayer::playEvent(const BoardEvent& e) {
         case Kind::GameOver:
             gameover(e.a);
             break;
+        case Kind::MonsterWalk:
+        case Kind::MonsterSplit:
+        case Kind::MonsterHit:
+        case Kind::BossHit:
+        case Kind::BossAim:
+        case Kind::BossStrike:
+        case Kind::Struck:
+        case Kind::BossBuff:
+        case Kind::BossSleep:
+        case Kind::BossWake:
+        case Kind::BossDeath:
+            playMonsterEvent(e);
+            break;
         case Kind::SlidesDone:
         case Kind::AfterMove:
         case Kind::Gift:

@@ -12,6 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Widget.h"
+#include "game/board/BoardBuilder.h"
 #include "game/board/BoardRules.h"
 #include "game/board/Floor.h"
 #include "game/board/Tiled.h"
@@ -60,10 +61,23 @@ TEST(BigMonsterTest, KindAndRecordGiveTheAttacks) {
     };
     for (const Case& c : cases) {
         const std::string what = "kind " + std::to_string(c.kind) + ", id " + std::to_string(c.id);
+        BossState state;
+        state.kind = c.kind;
+        if (c.kind == 32) {
+            EXPECT_EQ(BoardBuilder::bossRecord(c.id, state), c.made) << what;
+            if (!c.made) continue;
+            EXPECT_EQ(state.id, c.id) << what;
+        }
+        EXPECT_EQ(state.attackTypes, c.types) << what;
+        EXPECT_EQ(state.attackOdds, c.odds) << what;
+        EXPECT_EQ(state.attackCounts, c.counts) << what;
+        EXPECT_EQ(state.attackCountdown, c.countdown) << what;
+        EXPECT_EQ(state.buffChance, c.buffChance) << what;
+        // The boss on screen mirrors the state it is given.
         BigMonster* boss = BigMonster::create();
         ASSERT_NE(boss, nullptr);
-        EXPECT_EQ(boss->init(c.kind, c.id), c.made) << what;
-        if (!c.made) continue;
+        boss->init(c.kind, c.id);
+        boss->showState(state);
         EXPECT_EQ(boss->MType, c.kind) << what;
         EXPECT_EQ(boss->MID, c.id) << what;
         EXPECT_EQ(boss->bossState, 0) << what;

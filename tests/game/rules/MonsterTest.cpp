@@ -143,6 +143,10 @@ TEST(MonsterTest, TheTileUnderAMonsterStaysWhileOthersSlide) {
     BoardFixture board;
     board.load(kNoGoals);
     board.put(1, 3, 2);
+    // The freeze holds the monsters where they are.
+    BoardState frozen = board.layer()->getBoard();
+    frozen.frozen = true;
+    board.layer()->setBoard(frozen);
     // Top row first: the splitter's 2 at (3, 0), the walker's 8 at (1, 1).
     board.swipe(MOVE_LEFT);
     EXPECT_EQ(board.levels(), (Board{{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 3, 2, 0}, {0, 0, 0, 0}}));

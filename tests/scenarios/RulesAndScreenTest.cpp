@@ -1,9 +1,12 @@
 // The same seeded moves played twice: by the rules alone on a copy of the board, and through the
-// real screen with real swipes. After every move both boards, the tiles the screen shows, and the
-// saved endless game must agree.
+// real screen with real swipes. After every move both boards, the tiles, monsters and boss the
+// screen shows, and the saved endless game must agree.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/core/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/LoadingScene.h"
@@ -12,6 +15,8 @@
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
 #include "game/data/LevelManage.h"
+#include "game/rules/BigMonster.h"
+#include "game/rules/Monster.h"
 #include "tests/support/game/GameDriver.h"
 
 namespace {
@@ -36,6 +41,37 @@ std::string mismatch(GameLayer* game, const BoardState& expected) {
         if (tile->isVisible() && !tile->IsEffect && (!tile->Floor || tile->Floor->Tiled != tile)) {
             return "a tile is shown off the board";
         }
+    }
+    // Monsters: one node per monster of the state, in the same order, each on its own cell.
+    if (game->monsters.size() != expected.monsters.size()) return "the screen shows another number of monsters";
+    for (size_t k = 0; k < expected.monsters.size(); ++k) {
+        const MonsterState& m = expected.monsters[k];
+        const Monster* shown = game->monsters[k];
+        const std::string which = " (monster " + std::to_string(k) + ")";
+        if (shown->Floor != game->getFloor(m.row, m.col) || shown->Row != m.row || shown->Col != m.col) {
+            return "a monster stands on another cell" + which;
+        }
+        if (shown->MType != m.mType || shown->HP != m.hp || shown->SmallCount != m.smallCount) {
+            return "a monster shows another kind or hits left" + which;
+        }
+    }
+    for (int i = 0; i < expected.rows; ++i) {
+        for (int j = 0; j < expected.cols; ++j) {
+            const CellState& c = expected.cell(i, j);
+            const Floor* cell = game->getFloor(i, j);
+            const std::string at = " at " + std::to_string(i) + "," + std::to_string(j);
+            const Monster* own = c.monster >= 0 ? game->monsters[static_cast<size_t>(c.monster)] : nullptr;
+            if (cell->Smallmonster != own) return "a cell knows another monster" + at;
+            if ((cell->blocked != 0) != c.blocked) return "a cell is under the boss on one side only" + at;
+        }
+    }
+    // The boss, while it lives, with its hit points.
+    if ((game->boss != nullptr) != (expected.boss.kind != 0)) return "the boss is on one side only";
+    if (const BigMonster* boss = game->boss) {
+        if (boss->HP != expected.boss.hp) return "the boss shows other hit points";
+        if (boss->hpLabel && boss->hpLabel->getString() != std::to_string(expected.boss.hp))
+            return "the boss's label shows other hit points";
+        if (boss->cells.size() != expected.boss.cells.size()) return "the boss covers other cells";
     }
     return "";
 }
@@ -101,8 +137,10 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
     g.launch();
     ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200));
     Dice dice{11};
-    // Each level is played until it has seen 200 moves, again from its start whenever it ends.
-    for (int level = 1; level <= 6; ++level) {
+    std::map<BoardEvent::Kind, int> seen;
+    // Each level is played until it has seen 200 moves, again from its start whenever it ends:
+    // plain boards, walls, void cells, a tall board, monsters and a boss.
+    for (int level = 1; level <= 8; ++level) {
         for (int moves = 0; moves < 200;) {
             LevelManage::getInstance()->setLevel(level);
             engine::Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));
@@ -123,9 +161,16 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
                 swipeAndSettle(g, dir);
                 ++moves;
                 ASSERT_EQ(mismatch(g.game(), rules), "") << "level " << level << ", move " << moves;
+                for (const BoardEvent& e : out.events) ++seen[e.kind];
                 if (out.lostReason() >= 0) break;
             }
         }
+    }
+    // The monsters and the boss did what they do.
+    using Kind = BoardEvent::Kind;
+    for (Kind kind : {Kind::MonsterWalk, Kind::MonsterSplit, Kind::MonsterHit, Kind::BossHit, Kind::BossAim,
+                      Kind::BossStrike, Kind::Struck, Kind::BossBuff, Kind::BossSleep, Kind::BossWake}) {
+        EXPECT_GT(seen[kind], 0) << "event " << static_cast<int>(kind);
     }
 }
 

@@ -94,7 +94,7 @@ bool anyBossOnStage(engine::Node* node) {
     return false;
 }
 
-TEST(MonsterLevelsTest, TheMonsterLevelsWalkersAndSplitterCanAllBeDefeated) {
+TEST(MonsterLevelsTest, TheMonsterLevelsWalkersCanAllBeDefeated) {
     GameDriver g;
     g.launch();
     ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200));

@@ -323,8 +323,9 @@ void GameLayer::setBoard(const BoardState& state) {
         shown->setFloor(cell);
     }
     if (!sameMonsters) {
-        for (Monster* monster : monsters) monster->removeFromParent();
+        // The cells let go of their monsters before the monsters go.
         for (Floor* cell : grid) cell->setMonster(nullptr);
+        for (Monster* monster : monsters) monster->removeFromParent();
         placeMonsters();
     }
     if (boss) boss->showState(board.boss);

@@ -28,6 +28,15 @@ std::vector<int> readInts(const SXml& table, int id, const char* field) {
     return values;
 }
 
+// A number property of a map object, kept within what the board's state and its text form hold.
+int mapInt(const engine::MapProperties& p, const char* name, int fallback) {
+    constexpr int kLargest = 1000000000;
+    return std::clamp(p.getIntOr(name, fallback), -kLargest, kLargest);
+}
+
+// Type codes run from 1 to 99: the tile and score tables hold no others.
+bool usableType(int type) { return type >= 1 && type < 100; }
+
 // The cell index a map coordinate falls in, or -1 off the board. Map files come from outside: the
 // value is checked while it is still a double (it may be huge or not a number at all).
 int cellIndex(double pixels, int cellSize, int count) {
@@ -84,12 +93,12 @@ void MapReader::applyObject(int row, int col, const engine::MapObject& object) {
     switch (type) {
         case kCellSuctionHole:
             cell.type = type;
-            cell.holeSide = p.getIntOr("dir", 2);
+            cell.holeSide = mapInt(p, "dir", 2);
             break;
         case kCellTeleportIn:
         case kCellTeleportOut:
             cell.type = type;
-            cell.pair = p.has("pair") ? p.getIntOr("pair", 1) : 1;
+            cell.pair = p.has("pair") ? mapInt(p, "pair", 1) : 1;
             break;
         case kCellVoid:
             cell.type = type;
@@ -102,8 +111,8 @@ void MapReader::applyObject(int row, int col, const engine::MapObject& object) {
             cell.type = type;
             if (p.has("mode")) {
                 cell.trapArmed = true;
-                cell.trapMode = p.getIntOr("mode", 0);
-                cell.trapPeriod = cell.trapCount = p.getIntOr("count", 0);
+                cell.trapMode = mapInt(p, "mode", 0);
+                cell.trapPeriod = cell.trapCount = mapInt(p, "count", 0);
             }
             break;
         default:
@@ -120,16 +129,16 @@ void MapReader::applyObject(int row, int col, const engine::MapObject& object) {
                 b.monsters.push_back(monster);
                 break;
             }
-            if (type <= 0) {
+            if (!usableType(type)) {
                 engine::log("%s: an object without a usable type at row %d, column %d is skipped", file, row, col);
                 return;
             }
             placeTile(cell, type, level, buff);
-            if (p.getIntOr("add", 0) > 0 && p.getIntOr("add", 0) != kTileNumber)
+            if (usableType(p.getIntOr("add", 0)) && p.getIntOr("add", 0) != kTileNumber)
                 cell.tile.addType = p.getIntOr("add", 0);
             if ((type == kTileCloud || type == kTileDoubleCloud) && p.has("gem")) cell.tile.holdsGem = true;
             if (type == kTileCovered && p.has("count"))
-                cell.tile.turnCount = cell.tile.turnsLeft = p.getIntOr("count", 0);
+                cell.tile.turnCount = cell.tile.turnsLeft = mapInt(p, "count", 0);
             break;
     }
     if (cell.tile.present) return;
@@ -137,7 +146,7 @@ void MapReader::applyObject(int row, int col, const engine::MapObject& object) {
     if (p.has("add")) {
         int addType = p.getIntOr("add", 0);
         if (addType == 0 && level > 0) addType = kTileNumber;
-        if (addType >= 1) placeTile(cell, addType, level, buff);
+        if (usableType(addType)) placeTile(cell, addType, level, buff);
     } else if (level > 0) {
         placeTile(cell, kTileNumber, level, buff);
     }
@@ -199,10 +208,10 @@ void MapReader::placeBoss(const engine::MapObject& object, double groupOffsetY) 
         engine::log("%s: boss object %d cannot be made and is skipped", file, object.id);
         return;
     }
-    boss.hp = p.getIntOr("hp", 0);
+    boss.hp = mapInt(p, "hp", 0);
     if (kind == kBossAttacker) {
         boss.hpMax = boss.hp;
-        if (p.has("buff")) boss.buffType = p.getIntOr("buff", 1);
+        if (p.has("buff")) boss.buffType = mapInt(p, "buff", 1);
     }
     boss.cells = covered;
     for (int cell : covered) b.cells[static_cast<size_t>(cell)].blocked = true;

@@ -503,6 +503,7 @@ bool readLine(LineReader& in, BoardState& b) {
     if (key == "tile") return readTile(in, b);
     if (key == "monster") return readMonster(in, b);
     if (key == "boss") return readBoss(in, b);
+    if (key.rfind("boss-", 0) == 0 && b.boss.kind == 0) return in.fail("\"" + key + "\" before the \"boss\" line");
     if (key == "boss-attacks") return in.integers(b.boss.attackTypes, -kBig, kBig);
     if (key == "boss-odds") return in.integers(b.boss.attackOdds, -kBig, kBig);
     if (key == "boss-counts") return in.integers(b.boss.attackCounts, -kBig, kBig);

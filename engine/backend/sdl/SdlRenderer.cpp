@@ -276,8 +276,10 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
         const size_t first = level.xy.size() / 2;
         auto emit = [&](const Vertex& v) {
             const Vec2 p = t.apply(v.position);
-            level.xy.push_back(p.x * _scaleX);
-            level.xy.push_back(_height - p.y * _scaleY);
+            const float x = p.x * _scaleX, y = _height - p.y * _scaleY;
+            level.offTarget = level.offTarget || x < 0 || y < 0 || x > _width || y > _height;
+            level.xy.push_back(x);
+            level.xy.push_back(y);
             level.uv.push_back(tested ? v.texCoord.x : 0);
             level.uv.push_back(tested ? v.texCoord.y : 0);
         };
@@ -383,6 +385,7 @@ void SdlRenderer::beginStencil(float alphaThreshold) {
     level.hidden = false;
     level.direct = false;
     level.needsMask = false;
+    level.offTarget = false;
     level.passive = false;
     level.layer = nullptr;
     level.below = nullptr;
@@ -425,7 +428,7 @@ void SdlRenderer::endClipping() {
     if (_depth == 0) return;
     ClipLevel& level = _levels[_depth - 1];
     if (_inFrame && level.layer && !level.passive && !level.hidden && !level.direct && !level.recording) {
-        if (level.needsMask) {
+        if (level.needsMask || level.offTarget || _software) {
             composeWithMask(level);
         } else if (!level.inverted) {
             setTarget(level.below);
@@ -470,45 +473,99 @@ void SdlRenderer::drawPieces(const ClipLevel& level, SDL_Texture* source) {
     ++_stats.drawCalls;
 }
 
-// Stencils tested by their pictures' alpha: the shape is drawn as a mask and the two pictures are
-// combined by it on the CPU.
+// The stencil drawn as a mask, and the two pictures combined by it on the CPU inside the box of
+// each of its pieces: for stencils tested by their pictures' alpha, for triangles that reach past
+// the target (a copy takes its texture points from the target), and in the software renderer,
+// whose textured triangles land up to a pixel off (what shows through a cut would be shifted, and
+// pieces meeting at an edge would leave a seam).
 void SdlRenderer::composeWithMask(ClipLevel& level) {
     SDL_Texture* mask = pooledTarget(_maskPool, _depth - 1);
     if (!mask) return;
+    _boxes.clear();
+    for (const auto& piece : level.pieces) {
+        if (piece.count == 0) continue;
+        const float* xy = &level.xy[2 * piece.first];
+        float minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+        for (size_t i = 1; i < piece.count; ++i) {
+            minX = std::min(minX, xy[2 * i]);
+            maxX = std::max(maxX, xy[2 * i]);
+            minY = std::min(minY, xy[2 * i + 1]);
+            maxY = std::max(maxY, xy[2 * i + 1]);
+        }
+        const int left = static_cast<int>(std::clamp(std::floor(minX), 0.f, static_cast<float>(_width)));
+        const int top = static_cast<int>(std::clamp(std::floor(minY), 0.f, static_cast<float>(_height)));
+        const int right = static_cast<int>(std::clamp(std::ceil(maxX) + 1, 0.f, static_cast<float>(_width)));
+        const int bottom = static_cast<int>(std::clamp(std::ceil(maxY) + 1, 0.f, static_cast<float>(_height)));
+        if (right > left && bottom > top) _boxes.push_back(SDL_Rect{left, top, right - left, bottom - top});
+    }
     SDL_SetRenderTarget(_sdl, mask);
     _target = mask;
     SDL_RenderSetClipRect(_sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 0);
-    SDL_RenderClear(_sdl);
+    for (const SDL_Rect& box : _boxes) SDL_RenderFillRect(_sdl, &box);
     for (const auto& piece : level.pieces) {
         SDL_Texture* texture = piece.texture ? alphaMaskFor(piece.texture, level.alphaThreshold) : nullptr;
+        const float* xy = &level.xy[2 * piece.first];
         if (texture) {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         } else {
             SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
+            if (_software) xy = offTheRectanglePath(xy, piece.count);
         }
-        SDL_RenderGeometryRaw(_sdl, texture, &level.xy[2 * piece.first], 2 * sizeof(float), &kWhite, 0,
+        SDL_RenderGeometryRaw(_sdl, texture, xy, 2 * sizeof(float), &kWhite, 0,
                               texture ? &level.uv[2 * piece.first] : nullptr, 2 * sizeof(float),
                               static_cast<int>(piece.count), nullptr, 0, 0);
     }
-    if (!readTarget(mask, _readA) || !readTarget(level.layer, _readB) || !readTarget(level.below, _readC)) return;
-    for (size_t i = 0; i < _readC.size(); ++i) {
-        const bool inside = (_readA[i] >> 24) >= 128;
-        if (inside != level.inverted) _readC[i] = _readB[i];
+    // What lies under every box, before anything is copied: boxes may overlap.
+    size_t total = 0;
+    for (const SDL_Rect& box : _boxes) total += static_cast<size_t>(box.w) * box.h;
+    _readA.resize(total);
+    _readC.resize(total);
+    size_t at = 0;
+    for (const SDL_Rect& box : _boxes) {
+        if (!readTarget(mask, box, &_readA[at]) || !readTarget(level.below, box, &_readC[at])) return;
+        at += static_cast<size_t>(box.w) * box.h;
     }
-    SDL_UpdateTexture(level.below, nullptr, _readC.data(), _width * 4);
+    // Inverted, the content shows everywhere but in the boxes' masked pixels.
+    if (level.inverted) copyWhole(level.layer, level.below);
+    at = 0;
+    for (const SDL_Rect& box : _boxes) {
+        const size_t count = static_cast<size_t>(box.w) * box.h;
+        _readB.resize(count);
+        if (!readTarget(level.layer, box, _readB.data())) return;
+        for (size_t i = 0; i < count; ++i) {
+            const bool inside = (_readA[at + i] >> 24) >= 128;
+            if (inside == level.inverted) _readB[i] = _readC[at + i];
+        }
+        SDL_UpdateTexture(level.below, &box, _readB.data(), box.w * 4);
+        at += count;
+    }
 }
 
-bool SdlRenderer::readTarget(SDL_Texture* target, std::vector<uint32_t>& out) {
+// The same triangles a thousandth of a pixel uneven: SDL's software renderer fills two triangles
+// that make an upright rectangle as one rectangle, cut to whole pixels its own way (a band
+// thinner than a pixel vanishes or grows), while triangles beside it are cut by the pixel-centre
+// rule; kept apart, every piece follows the one rule and pieces that meet leave no gap.
+const float* SdlRenderer::offTheRectanglePath(const float* xy, size_t vertexCount) {
+    _maskXy.assign(xy, xy + 2 * vertexCount);
+    for (size_t i = 0; i < vertexCount; ++i) {
+        _maskXy[2 * i] += 0.001f * static_cast<float>(i % 4);
+        _maskXy[2 * i + 1] += 0.001f * static_cast<float>((i + 1) % 4);
+    }
+    return _maskXy.data();
+}
+
+bool SdlRenderer::readTarget(SDL_Texture* target, const SDL_Rect& box, uint32_t* out) {
     SDL_SetRenderTarget(_sdl, target);
     _target = target;
-    out.resize(static_cast<size_t>(_width) * _height);
-    return SDL_RenderReadPixels(_sdl, nullptr, kPixelFormat, out.data(), _width * 4) == 0;
+    return SDL_RenderReadPixels(_sdl, &box, kPixelFormat, out, box.w * 4) == 0;
 }
 
 std::optional<Image> SdlRenderer::readPixels() {
     if (!_canvas || _inFrame) return std::nullopt;
-    if (!readTarget(_canvas, _readA)) {
+    _readA.resize(static_cast<size_t>(_width) * _height);
+    if (!readTarget(_canvas, SDL_Rect{0, 0, _width, _height}, _readA.data())) {
         log("SdlRenderer: cannot read the picture: %s", SDL_GetError());
         return std::nullopt;
     }

@@ -15,8 +15,10 @@ namespace engine::sdl {
 
 // The frame is drawn into a canvas texture and copied to the window at its end, so that stencil
 // clips can read what is under them: a clip draws its content into a copy of the target, then
-// copies pixels back inside (or, inverted, outside) the stencil's triangles. Only SDL's standard
-// blend modes are used, so the software renderer gives the same pictures as a window.
+// copies pixels back inside (or, inverted, outside) the stencil's triangles. SDL's software
+// renderer cannot copy through triangles pixel for pixel, so there the stencil is drawn as a mask
+// and the copy is made on the CPU. Only SDL's standard blend modes are used, so the software
+// renderer gives the same pictures as a window.
 class SdlRenderer : public Renderer, public Texture2D::Observer {
 public:
     // Draws into the window's renderer, which the caller owns and keeps alive longer.
@@ -58,6 +60,7 @@ private:
         bool hidden = false;     // an empty stencil, not inverted: nothing shows
         bool direct = false;     // an empty stencil, inverted: everything shows, no layer needed
         bool needsMask = false;  // pieces tested by their picture's alpha
+        bool offTarget = false;  // a piece reaches past the target, where no texture point lies
         bool passive = false;    // inside another stencil: only adds to that stencil's shape
         SDL_Texture* layer = nullptr;
         SDL_Texture* below = nullptr;
@@ -82,7 +85,8 @@ private:
     void copyWhole(SDL_Texture* from, SDL_Texture* to);
     void drawPieces(const ClipLevel& level, SDL_Texture* source);
     void composeWithMask(ClipLevel& level);
-    bool readTarget(SDL_Texture* target, std::vector<uint32_t>& out);
+    const float* offTheRectanglePath(const float* xy, size_t vertexCount);
+    bool readTarget(SDL_Texture* target, const SDL_Rect& box, uint32_t* out);
     void releaseTargets();
     void keepOffTheRectanglePath(const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount,
                                  bool textured, BlendMode blend);
@@ -106,8 +110,10 @@ private:
     std::vector<SDL_Texture*> _layerPool;
     std::vector<SDL_Texture*> _maskPool;
     std::vector<float> _xy;
+    std::vector<float> _maskXy;
     std::vector<uint8_t> _uploadScratch;
     std::vector<uint32_t> _readA, _readB, _readC;
+    std::vector<SDL_Rect> _boxes;
 };
 
 }  // namespace engine::sdl

@@ -1,5 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages Merge Meadow builds, runs and tests with; skips those already there.
+# The JDK builds libmerge-meadow.so (its JNI headers) and runs the JVM test.
 # With "fuzz", also clang and its libFuzzer runtime for scripts/fuzz.
 set -eu
 
@@ -23,6 +24,7 @@ fontconfig
 libfontconfig-dev
 fonts-dejavu-core
 python3
+default-jdk-headless
 "
 if [ "${1:-}" = "fuzz" ]; then
     PACKAGES="$PACKAGES clang libclang-rt-14-dev"

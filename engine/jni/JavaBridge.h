@@ -1,6 +1,7 @@
 // The Java bridge: finds static Java methods by class path, name and JNI signature and calls them
-// with int, double and String arguments. Without a Java side (the desktop) every method is
-// missing and callers use their defaults; a host or test may put stand-ins in its place.
+// with int, double and String arguments. Inside a JVM the Java side is JniJavaSide; without one
+// (the desktop) every method is missing and callers use their defaults; a host or test may put
+// stand-ins in its place.
 #pragma once
 
 #include <functional>

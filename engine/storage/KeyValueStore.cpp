@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <variant>
@@ -39,11 +40,20 @@ bool fileExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// A code that says the file itself is not a usable store (as opposed to a busy or missing one).
+bool fileHasBytes(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// The files SQLite keeps beside a store: they belong to it and go where it goes.
+constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+
+// A code that says the file itself is not a usable store (as opposed to a busy, unreadable or
+// read-only one).
 bool isDamage(int code) {
     const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_READONLY ||
-           primary == SQLITE_ERROR || primary == SQLITE_FORMAT || primary == SQLITE_SCHEMA;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR ||
+           primary == SQLITE_FORMAT || primary == SQLITE_SCHEMA;
 }
 
 bool isBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
@@ -65,6 +75,47 @@ int execPatiently(sqlite3* db, const char* sql) {
         rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     }
     return rc;
+}
+
+// "PRAGMA quick_check": SQLITE_OK when the file reads as a sound database.
+int quickCheck(sqlite3* db) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = stepPatiently(check);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(check, 0);
+            rc = text && std::string(reinterpret_cast<const char*>(text)) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+        } else {
+            rc = sqlite3_extended_errcode(db);
+        }
+    }
+    sqlite3_finalize(check);
+    return rc;
+}
+
+// A URI naming the file, so that options can go with it: characters with a meaning in a URI
+// are escaped.
+std::string fileUri(const std::string& path, const char* options) {
+    std::string uri = !path.empty() && path[0] == '/' ? "file://" : "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            uri += escaped;
+        }
+    }
+    return uri + "?" + options;
+}
+
+// Why a store that reads cannot be written, for the log.
+std::string readOnlyReason(int code) {
+    if (code == SQLITE_READONLY_DIRECTORY) return "its folder is read-only";
+    if (code == SQLITE_READONLY) return "the file is read-only";
+    return sqlite3_errstr(code);
 }
 
 const char* kindName(char kind) {
@@ -131,22 +182,32 @@ void KeyValueStore::openInMemory() {
 bool KeyValueStore::openFile(const std::string& path) {
     close();
     _path = path;
-    switch (openConnection(path)) {
+    Opened opened = openConnection(path);
+    const int whyReadOnly = opened.code;
+    if (opened.result == OpenResult::ReadOnly) opened = copyReadOnly(path);
+    switch (opened.result) {
         case OpenResult::Ok:
             return true;
+        case OpenResult::CopiedToMemory:
+            log("KeyValueStore: %s cannot be written (%s); playing on from its values, but progress cannot be saved",
+                path.c_str(), readOnlyReason(whyReadOnly).c_str());
+            return false;
         case OpenResult::Busy:
             // Held by another process for longer than the timeout: busy, not broken.
             log("KeyValueStore: %s is busy; values will not be kept after this run", path.c_str());
             fallBackToMemory();
             return false;
+        case OpenResult::ReadOnly:
         case OpenResult::CannotOpen:
-            if (!fileExists(path)) {
+            // Whatever is there, unreadable is not damaged: it stays where it is.
+            if (fileExists(path)) {
+                log("KeyValueStore: cannot open %s (%s); values will not be kept after this run", path.c_str(),
+                    sqlite3_errstr(opened.code));
+            } else {
                 log("KeyValueStore: cannot create %s; values will not be kept after this run", path.c_str());
-                fallBackToMemory();
-                return false;
             }
-            setAside("it cannot be opened");
-            return !isInMemory();
+            fallBackToMemory();
+            return false;
         case OpenResult::Damaged:
             setAside("it is not a readable store");
             return !isInMemory();
@@ -154,34 +215,112 @@ bool KeyValueStore::openFile(const std::string& path) {
     return false;
 }
 
-KeyValueStore::OpenResult KeyValueStore::openConnection(const std::string& path) {
+bool KeyValueStore::openFileReadOnly(const std::string& path) {
+    close();
+    _path = path;
+    const Opened opened = copyReadOnly(path);
+    if (opened.result == OpenResult::CopiedToMemory) {
+        log("KeyValueStore: %s opened read-only; playing on from its values, but progress cannot be saved",
+            path.c_str());
+        return true;
+    }
+    log("KeyValueStore: cannot read %s (%s); playing on from the defaults, but progress cannot be saved", path.c_str(),
+        opened.result == OpenResult::Damaged ? "it is not a readable store" : sqlite3_errstr(opened.code));
+    fallBackToMemory();
+    return false;
+}
+
+KeyValueStore::Opened KeyValueStore::openConnection(const std::string& path) {
     closeConnection();
     if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const int code = _db ? sqlite3_extended_errcode(_db) : SQLITE_CANTOPEN;
         closeConnection();
-        return OpenResult::CannotOpen;
+        return {fileExists(path) ? OpenResult::ReadOnly : OpenResult::CannotOpen, code};
     }
     sqlite3_busy_timeout(_db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(_db, 1);
+    // SQLite opens a file it may not write for reading only; it is known before anything is read,
+    // so nothing is made beside it.
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        closeConnection();
+        return {OpenResult::ReadOnly, SQLITE_READONLY};
+    }
     // Check what is there before changing anything, so a damaged file is set aside as it was.
-    sqlite3_stmt* check = nullptr;
-    bool ok = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-              stepPatiently(check) == SQLITE_ROW && sqlite3_column_text(check, 0) &&
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-    sqlite3_finalize(check);
-    // A read-only file would accept no set: treat it like a damaged one.
-    ok = ok && sqlite3_db_readonly(_db, "main") == 0;
+    int code = quickCheck(_db);
     // The write-ahead log keeps each commit atomic and lets another process read meanwhile;
     // synchronous=FULL makes a commit durable by the time it returns.
-    ok = ok && execPatiently(_db, "PRAGMA journal_mode=WAL") == SQLITE_OK;
-    ok = ok && execPatiently(_db, "PRAGMA synchronous=FULL") == SQLITE_OK;
-    ok = ok && execPatiently(_db, kSchema) == SQLITE_OK;
-    ok = ok && prepareStatements();
-    if (ok) return OpenResult::Ok;
-    const int code = sqlite3_extended_errcode(_db) & 0xff;
+    if (code == SQLITE_OK && execPatiently(_db, "PRAGMA journal_mode=WAL") != SQLITE_OK)
+        code = sqlite3_extended_errcode(_db);
+    if (code == SQLITE_OK && execPatiently(_db, "PRAGMA synchronous=FULL") != SQLITE_OK)
+        code = sqlite3_extended_errcode(_db);
+    if (code == SQLITE_OK && execPatiently(_db, kSchema) != SQLITE_OK) code = sqlite3_extended_errcode(_db);
+    if (code == SQLITE_OK && !prepareStatements()) code = sqlite3_extended_errcode(_db);
+    if (code == SQLITE_OK) return {OpenResult::Ok, code};
     closeConnection();
-    if (isBusy(code)) return OpenResult::Busy;
-    if (code == SQLITE_CANTOPEN || code == SQLITE_PERM) return OpenResult::CannotOpen;
-    return OpenResult::Damaged;
+    const int primary = code & 0xff;
+    if (isBusy(code)) return {OpenResult::Busy, code};
+    // A read-only folder or side file; a write-ahead log whose side files cannot be made may also
+    // say it cannot be opened. Reading alone tells whether the file is a store.
+    if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) {
+        return {fileExists(path) ? OpenResult::ReadOnly : OpenResult::CannotOpen, code};
+    }
+    return {isDamage(code) ? OpenResult::Damaged : OpenResult::CannotOpen, code};
+}
+
+KeyValueStore::Opened KeyValueStore::copyReadOnly(const std::string& path) {
+    closeConnection();
+    // Without a write-ahead log beside it the file alone holds every value, and "immutable" reads it
+    // without the side files that a read-only folder could not hold. A log with values in it is
+    // read through its index, which works where the side files exist.
+    std::vector<std::string> uris;
+    if (fileHasBytes(path + "-wal")) uris.push_back(fileUri(path, "mode=ro"));
+    uris.push_back(fileUri(path, "immutable=1"));
+    sqlite3* file = nullptr;
+    int code = SQLITE_CANTOPEN;
+    for (const std::string& uri : uris) {
+        code = sqlite3_open_v2(uri.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (code == SQLITE_OK) {
+            sqlite3_busy_timeout(file, kBusyTimeoutMs);
+            sqlite3_extended_result_codes(file, 1);
+            code = quickCheck(file);
+            if (code == SQLITE_OK) break;
+        } else if (file) {
+            code = sqlite3_extended_errcode(file);
+        }
+        sqlite3_close_v2(file);
+        file = nullptr;
+    }
+    if (!file) {
+        if (isBusy(code)) return {OpenResult::Busy, code};
+        return {isDamage(code) ? OpenResult::Damaged : OpenResult::CannotOpen, code};
+    }
+    code = copyIntoMemory(file);
+    sqlite3_close_v2(file);
+    if (code == SQLITE_OK) {
+        _path.clear();
+        return {OpenResult::CopiedToMemory, code};
+    }
+    return {isDamage(code) ? OpenResult::Damaged : OpenResult::CannotOpen, code};
+}
+
+int KeyValueStore::copyIntoMemory(sqlite3* source) {
+    closeConnection();
+    if (sqlite3_open_v2(":memory:", &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        closeConnection();
+        return SQLITE_NOMEM;
+    }
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_backup* copy = sqlite3_backup_init(_db, "main", source, "main");
+    int code = copy ? sqlite3_backup_step(copy, -1) : sqlite3_extended_errcode(_db);
+    if (copy) sqlite3_backup_finish(copy);
+    if (code == SQLITE_DONE) {
+        // The copy of a file that never had the table gets it now; another program's table does not fit.
+        code = sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK && prepareStatements()
+                   ? SQLITE_OK
+                   : sqlite3_extended_errcode(_db);
+    }
+    if (code != SQLITE_OK) closeConnection();
+    return code;
 }
 
 bool KeyValueStore::prepareStatements() {
@@ -204,7 +343,7 @@ bool KeyValueStore::prepareStatements() {
 void KeyValueStore::fallBackToMemory() {
     closeConnection();
     _path.clear();
-    if (openConnection(":memory:") != OpenResult::Ok) log("KeyValueStore: cannot open a store in memory");
+    if (openConnection(":memory:").result != OpenResult::Ok) log("KeyValueStore: cannot open a store in memory");
 }
 
 void KeyValueStore::setAside(const std::string& why) {
@@ -218,22 +357,43 @@ void KeyValueStore::setAside(const std::string& why) {
         fallBackToMemory();
         return;
     }
-    // The log and shared-memory files belong to the old file; a new store must not replay them.
-    const std::string wal = path + "-wal";
-    if (fileExists(wal)) std::rename(wal.c_str(), (aside + "-wal").c_str());
-    ::unlink((path + "-shm").c_str());
+    // The log, its index and a rollback journal belong to the old file; a new store must not
+    // replay them.
+    for (const char* side : kSideFiles) {
+        const std::string from = path + side;
+        if (fileExists(from) && std::rename(from.c_str(), (aside + side).c_str()) != 0) ::unlink(from.c_str());
+    }
     log("KeyValueStore: %s: %s; moved it to %s and started from the defaults", path.c_str(), why.c_str(),
         aside.c_str());
-    if (openConnection(path) != OpenResult::Ok) {
+    if (openConnection(path).result != OpenResult::Ok) {
         log("KeyValueStore: cannot create %s; values will not be kept after this run", path.c_str());
         fallBackToMemory();
     }
 }
 
-bool KeyValueStore::recover(int code, const char* what) {
+void KeyValueStore::keepInMemoryFromNow(int code) {
+    const std::string path = _path;
+    _statements.reset();
+    sqlite3* file = _db;
+    _db = nullptr;
+    const int copied = copyIntoMemory(file);
+    sqlite3_close_v2(file);
+    if (copied == SQLITE_OK) {
+        _path.clear();
+        log("KeyValueStore: cannot write %s (%s); playing on, but progress cannot be saved from now on", path.c_str(),
+            sqlite3_errstr(code));
+        return;
+    }
+    log("KeyValueStore: cannot write %s (%s) nor copy it into memory; playing on from the defaults, but progress "
+        "cannot be saved",
+        path.c_str(), sqlite3_errstr(code));
+    fallBackToMemory();
+}
+
+bool KeyValueStore::recover(int code, const char* what, bool writing) {
     // Another process set a damaged file aside and made a new one: use the new one.
     if (code == SQLITE_READONLY_DBMOVED && !isInMemory()) {
-        if (openConnection(_path) == OpenResult::Ok) return true;
+        if (openConnection(_path).result == OpenResult::Ok) return true;
         log("KeyValueStore: cannot reopen %s; values will not be kept after this run", _path.c_str());
         fallBackToMemory();
         return _db != nullptr;
@@ -242,7 +402,14 @@ bool KeyValueStore::recover(int code, const char* what) {
         setAside(std::string("it broke while ") + what + " (" + sqlite3_errstr(code) + ")");
         return _db != nullptr;
     }
-    log("KeyValueStore: %s failed: %s", what, sqlite3_errstr(code));
+    // A file that takes no more writes (read-only now, a full disk, held too long by another
+    // process): the values so far and those to come stay together in memory.
+    if (!isInMemory() && writing) {
+        keepInMemoryFromNow(code);
+        return _db != nullptr;
+    }
+    logOnce(std::string("store-failed:") + what,
+            std::string("KeyValueStore: ") + what + " failed: " + sqlite3_errstr(code));
     return false;
 }
 
@@ -267,7 +434,7 @@ std::optional<KeyValueStore::Value> KeyValueStore::read(const std::string& key) 
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         if (rc == SQLITE_ROW || rc == SQLITE_DONE) return result;
-        if (!recover(rc, "reading")) return std::nullopt;
+        if (!recover(rc, "reading", false)) return std::nullopt;
     }
     return std::nullopt;
 }
@@ -287,10 +454,7 @@ void KeyValueStore::write(const std::string& key, const Value& value) {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         if (rc == SQLITE_DONE) return;
-        if (!recover(rc, "writing")) {
-            log("KeyValueStore: the value of \"%s\" was not saved", key.c_str());
-            return;
-        }
+        if (!recover(rc, "writing", true)) return;
     }
 }
 
@@ -341,7 +505,7 @@ void KeyValueStore::deleteValueForKey(const std::string& key) {
         const int rc = stepPatiently(st);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        if (rc == SQLITE_DONE || !recover(rc, "deleting")) return;
+        if (rc == SQLITE_DONE || !recover(rc, "deleting", true)) return;
     }
 }
 
@@ -356,7 +520,7 @@ std::vector<std::string> KeyValueStore::getAllKeys() {
         keys.emplace_back(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
     }
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) recover(rc, "listing the keys");
+    if (rc != SQLITE_DONE) recover(rc, "listing the keys", false);
     return keys;
 }
 

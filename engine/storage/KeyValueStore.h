@@ -12,8 +12,10 @@ struct sqlite3_stmt;
 namespace engine {
 
 // Every set goes to the file before it returns (nothing is cached over it), a crash at any moment
-// leaves each value old or new, and several processes may share one file. A file that is not a
-// readable store is moved aside with a log line, and play goes on from the defaults.
+// leaves each value old or new, and several processes may share one file. A store that can be read
+// but not written (a read-only file or folder, a full disk) is played on from a copy in memory, with
+// one log line saying that progress cannot be saved. Only a file that is not a readable store is
+// moved aside, with its side files and a log line, and play goes on from the defaults.
 class KeyValueStore {
 public:
     // The store the game reads and writes. Until the host or a test opens one, the first use opens
@@ -26,8 +28,12 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // Opens (or creates) the store file; false when it fell back to a store in memory.
+    // Opens (or creates) the store file; false when values set from now on will not be kept after
+    // this run (the store then lives in memory, holding the file's values where they could be read).
     bool openFile(const std::string& path);
+    // Copies the store file's values into memory without writing to the file or beside it, as
+    // openFile does by itself when the file cannot be written; false when they could not be read.
+    bool openFileReadOnly(const std::string& path);
     // A store that lives only as long as the process (tests).
     void openInMemory();
     void close();
@@ -52,18 +58,29 @@ public:
 private:
     struct Statements;
     struct Value;
-    enum class OpenResult { Ok, Busy, CannotOpen, Damaged };
+    enum class OpenResult { Ok, Busy, CannotOpen, ReadOnly, Damaged, CopiedToMemory };
+    struct Opened {
+        OpenResult result;
+        int code;  // the SQLite code behind it
+    };
 
     void ensureOpen();
-    OpenResult openConnection(const std::string& path);
+    Opened openConnection(const std::string& path);
+    // Reads the file without writing anything and makes the store an in-memory copy of it.
+    Opened copyReadOnly(const std::string& path);
+    // Makes the store an in-memory copy of `source`; the SQLite code of a failure.
+    int copyIntoMemory(sqlite3* source);
     void closeConnection();
     bool prepareStatements();
     void setAside(const std::string& why);
     void fallBackToMemory();
+    // A write to the file failed: play goes on from a copy in memory.
+    void keepInMemoryFromNow(int code);
     std::optional<Value> read(const std::string& key);
     void write(const std::string& key, const Value& value);
-    // Reacts to a failed step: a store found damaged while running is set aside and started again.
-    bool recover(int code, const char* what);
+    // Reacts to a failed step: a store found damaged while running is set aside and started again,
+    // one that takes no more writes is copied into memory.
+    bool recover(int code, const char* what, bool writing);
 
     sqlite3* _db = nullptr;
     std::unique_ptr<Statements> _statements;

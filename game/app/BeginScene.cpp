@@ -6,6 +6,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
@@ -39,6 +40,10 @@ int BeginScene::startLevel = 0;
 
 namespace {
 constexpr int kLogoTag = 77;
+constexpr const char* kLayoutFile = "ui_zhujiemian.ExportJson";
+// Where the title layout puts the campaign and endless buttons, for a title without its layout.
+constexpr float kCampaignButtonY = 480;
+constexpr float kEndlessButtonY = 346;
 
 void goTo(int target) {
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(1.0, LoadingScene::scene(target)));
@@ -134,11 +139,13 @@ void BeginScene::toLoading() {
         grass->setPosition(win.width / 2, win.height / 4);
         addChild(grass);
     }
-    layout = engine::ui::LayoutReader::getInstance().widgetFromJsonFile("ui_zhujiemian.ExportJson");
+    layout = engine::ui::LayoutReader::getInstance().widgetFromJsonFile(kLayoutFile);
     if (layout) {
         // The layout covers the window, whatever its height; its parts keep to the top or bottom.
         layout->setContentSize(win);
         addChild(layout);
+    } else {
+        engine::log("BeginScene: %s cannot be read; the start buttons stand on the title by themselves", kLayoutFile);
     }
     Widget* holder = layout ? Helper::seekWidgetByName(layout, "Panel_18") : nullptr;
     if (Widget* place = layout ? Helper::seekWidgetByName(layout, "Image_donghua") : nullptr) {
@@ -171,13 +178,16 @@ void BeginScene::toLoading() {
                    : nullptr;
         if (place) place->setVisible(false);
         ButtonArmature* button = ButtonArmature::create("dfengmian", name, "", "");
-        if (!button || !holder) continue;
+        if (!button) continue;
         button->setName(name);
         button->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-        if (place) button->setPosition(holder->convertToNodeSpace(place->convertToWorldSpaceAR(Vec2::ZERO)));
+        const bool campaign = std::string(name) == "kaishi";
+        const Vec2 usual(win.width / 2, campaign ? kCampaignButtonY : kEndlessButtonY);
+        engine::Node* parent = holder ? static_cast<engine::Node*>(holder) : this;
+        button->setPosition(parent->convertToNodeSpace(place ? place->convertToWorldSpaceAR(Vec2::ZERO) : usual));
         if (twoThirds || threeQuarters) button->setScale(0.9f);
         button->setVisible(false);
-        holder->addChild(button, 2);
+        parent->addChild(button, 2);
         wire(button);
     }
     if (Widget* feedback = layout ? Helper::seekWidgetByName(layout, "Button_fankui") : nullptr) {
@@ -266,10 +276,10 @@ void BeginScene::firstLoadStep() {
 void BeginScene::initBegin() {
     if (clouds) clouds->getAnimation()->resume();
     if (cover) cover->getAnimation()->resume();
+    for (const char* name : {"Button_fankui", "kaishi1", "kaishi"}) {
+        if (Widget* w = Helper::seekWidgetByName(this, name)) w->setVisible(true);
+    }
     if (layout) {
-        for (const char* name : {"Button_fankui", "kaishi1", "kaishi"}) {
-            if (Widget* w = Helper::seekWidgetByName(layout, name)) w->setVisible(true);
-        }
         if (VersionManager::ChannelName == "dianxin") {
             if (Widget* portal = Helper::seekWidgetByName(layout, "Button_gengduoyouxi")) portal->setVisible(true);
         }

@@ -6,6 +6,7 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/board/BoardState.h"
 #include "game/board/Tiled.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
@@ -58,9 +59,23 @@ void Floor::setMonster(Monster* monster) {
     monster->Col = Col;
 }
 
-bool Floor::isNull() const { return isVisible() && !blocked && Type != 16 && !Tiled && !incomingTiled; }
-
-bool Floor::isCanMove() const { return Type != 16 && Tiled && Tiled->isCanMove(); }
+void Floor::showState(const CellState& c) {
+    // A void cell gets its block from the frame, which knows whether it lies inside the backdrop.
+    if (c.type == kCellVoid) {
+        Type = kCellVoid;
+    } else {
+        initFloor(c.type, c.type == kCellSuctionHole ? c.holeSide : 0);
+    }
+    Pair = c.pair;
+    topOpen = c.topOpen;
+    bottomOpen = c.bottomOpen;
+    leftOpen = c.leftOpen;
+    rightOpen = c.rightOpen;
+    blocked = c.blocked;
+    framed = c.framed;
+    if (c.trapArmed) setTrapCount(c.trapMode, c.trapPeriod);
+    trapCount = c.trapCount;
+}
 
 void Floor::setDecoration(engine::Node* node) {
     if (decoration) decoration->removeFromParent();

@@ -1,10 +1,12 @@
-// One board cell: its type, place on the grid, the tile resting on it, walls on its sides.
+// One board cell on screen: its type and decoration, place on the grid, the tile and monster shown
+// on it, walls on its sides, as the board's state has them.
 #pragma once
 
 #include "engine/scene/Node.h"
 
 class Monster;
 class Tiled;
+struct CellState;
 
 namespace engine {
 class Label;
@@ -24,10 +26,8 @@ public:
     void clearTiled() { Tiled = nullptr; }
     // The monster standing here (or none); the previous one is detached, the new one told its cell.
     void setMonster(Monster* monster);
-    // The cell can take a tile: shown, not under a boss, not void, and no tile on or coming.
-    bool isNull() const;
-    // Not void, and its tile can move.
-    bool isCanMove() const;
+    // Takes a cell of the board's state: type, pair, walls, the boss's cover and the trap.
+    void showState(const CellState& cell);
     // Gives the cell a special type and the decoration it shows: a suction hole (7, `value` the
     // side of its mark: 2 below, 3 left, other right), a teleport (20, 21; pair 1), a void block
     // (16), a spawn cell (26) or a trap (27). Any other type makes a plain cell.
@@ -45,7 +45,6 @@ public:
     float FloorScale = 1;
     ::Tiled* Tiled = nullptr;
     Monster* Smallmonster = nullptr;
-    ::Tiled* incomingTiled = nullptr;
     unsigned char framed = 0;
     unsigned char topOpen = 1;
     unsigned char bottomOpen = 1;

@@ -15,14 +15,15 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
+#include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
+#include "game/board/BoardRules.h"
 #include "game/board/Floor.h"
 #include "game/board/Tiled.h"
 #include "game/bridge/AdvertisementManage.h"
 #include "game/bridge/MusicManage.h"
 #include "game/bridge/SPlatformMethod.h"
-#include "game/data/GameTools.h"
-#include "game/data/LevelManage.h"
+#include "game/rules/Monster.h"
 
 using engine::Vec2;
 using engine::ui::Widget;
@@ -118,7 +119,7 @@ void GameLayer::onEnter() {
         }
     }
     MusicManage::playMusic("music/zhandou.mp3", true);
-    if (gameMode == 1) {
+    if (board.mode == kModeEndless) {
         gameInit();
     } else {
         // A campaign level starts when its goals have been introduced; with no introduction to
@@ -184,8 +185,8 @@ Tiled* GameLayer::getNewTiled() {
 // ---- lookups ----
 
 Floor* GameLayer::getFloor(int row, int col) const {
-    if (row < 0 || row >= rows || col < 0 || col >= cols) return nullptr;
-    return grid[static_cast<size_t>(row * cols + col)];
+    if (!board.inBoard(row, col) || grid.empty()) return nullptr;
+    return grid[static_cast<size_t>(board.index(row, col))];
 }
 
 Floor* GameLayer::getFloorForDir(Floor* cell, int dir) const {
@@ -204,62 +205,10 @@ Floor* GameLayer::getFloorForDir(Floor* cell, int dir) const {
     }
 }
 
-namespace {
-// Whether the side of `next` that faces a cell moving in `dir` is free of a wall.
-bool facingSideOpen(const Floor* next, int dir) {
-    switch (dir) {
-        case MOVE_UP:
-            return next->bottomOpen;
-        case MOVE_DOWN:
-            return next->topOpen;
-        case MOVE_LEFT:
-            return next->rightOpen;
-        case MOVE_RIGHT:
-            return next->leftOpen;
-        default:
-            return false;
-    }
-}
-}  // namespace
-
-Floor* GameLayer::getNextStation(Floor* cell, int dir) const {
-    Floor* next = getFloorForDir(cell, dir);
-    if (!next || next->Row < firstRow || next->Row >= endRow || next->blocked) return nullptr;
-    return facingSideOpen(next, dir) ? next : nullptr;
-}
-
-std::vector<Floor*> GameLayer::getAroundFloor(Floor* cell) const {
-    std::vector<Floor*> around;
-    for (int dir = MOVE_UP; dir <= MOVE_RIGHT; ++dir) {
-        if (Floor* next = getFloorForDir(cell, dir)) around.push_back(next);
-    }
-    return around;
-}
-
-std::vector<Floor*> GameLayer::getAroundFloorForRope(Floor* cell) const {
-    std::vector<Floor*> around;
-    for (int dir = MOVE_UP; dir <= MOVE_RIGHT; ++dir) {
-        Floor* next = getFloorForDir(cell, dir);
-        if (next && next->Row >= firstRow && next->Row < endRow && facingSideOpen(next, dir)) around.push_back(next);
-    }
-    return around;
-}
-
-std::vector<Floor*> GameLayer::getEmptyStations() const {
-    std::vector<Floor*> empty;
-    for (int i = firstRow; i < endRow; ++i) {
-        for (int j = 0; j < cols; ++j) {
-            Floor* cell = getFloor(i, j);
-            if (cell && cell->isNull()) empty.push_back(cell);
-        }
-    }
-    return empty;
-}
-
 std::vector<Tiled*> GameLayer::getShowTiled() const {
     std::vector<Tiled*> shown;
     for (Tiled* tile : allTiles) {
-        if (tile->Row >= firstRow && tile->Row < endRow && tile->isVisible() && tile->Floor) shown.push_back(tile);
+        if (board.isLive(tile->Row) && tile->isVisible() && tile->Floor) shown.push_back(tile);
     }
     return shown;
 }
@@ -278,8 +227,8 @@ Tiled* GameLayer::touchTiled(const Vec2& point) const {
 Vec2 GameLayer::cellPosition(int row, int col) const {
     const engine::Size panel = boardPanel ? boardPanel->getContentSize() : engine::Size();
     const float s = boardScale;
-    const float x0 = (panel.width - 130 * s * std::min(cols, 6) + 12) / 2 + 56 * s;
-    const float y0 = (panel.height - 164 * s * (firstRow + endRow) + 10) / 2 + 76 * s;
+    const float x0 = (panel.width - 130 * s * std::min(board.cols, 6) + 12) / 2 + 56 * s;
+    const float y0 = (panel.height - 164 * s * (board.firstRow + board.endRow) + 10) / 2 + 76 * s;
     return Vec2(x0 + 130 * s * col, y0 + 164 * s * row);
 }
 
@@ -317,39 +266,64 @@ void GameLayer::gameInit() {
     if (gameState != 0) return;
     touchLock = false;
     setTouchAll(true);
-    LevelManage* levels = LevelManage::getInstance();
-    std::vector<int> saved;
-    bool savedOk = false;
-    if (!savedBoard.empty()) {
-        const std::vector<std::string> values = GameTools::splitString(savedBoard, ',');
-        if (static_cast<int>(values.size()) == rows * cols) {
-            savedOk = true;
-            for (const std::string& v : values) {
-                const int level = GameTools::leadingInt(v);
-                // A stored board is outside data: any level the game cannot show voids it.
-                if (level < 0 || level > 15) savedOk = false;
-                saved.push_back(level);
+    sideOutcome.clear();
+    BoardRules rules(board, sideOutcome);
+    if (!savedLevels.empty()) {
+        for (int cell = 0; cell < static_cast<int>(savedLevels.size()); ++cell) {
+            if (savedLevels[static_cast<size_t>(cell)] > 0) {
+                rules.appear(cell, kTileNumber, savedLevels[static_cast<size_t>(cell)]);
             }
         }
+    } else if (board.spawn.startTiles) {
+        rules.addTiled();
+        rules.addTiled();
     }
-    if (savedOk) {
-        for (int i = 0; i < rows; ++i) {
-            for (int j = 0; j < cols; ++j) {
-                const int level = saved[static_cast<size_t>(i * cols + j)];
-                if (level <= 0) continue;
-                Tiled* tile = getNewTiled();
-                tile->setFloor(getFloor(i, j));
-                tile->appear(10, level);
-            }
-        }
-    } else if (levels->getBeginShow()) {
-        addTiled();
-        addTiled();
-    }
-    if (gameMode == 0) {
-        if (levels->limitKind == 1 && levels->timedSpawn && timedSpawnSeconds > 0) {
-            schedule([this](float dt) { continuousAddTiled(dt); }, timedSpawnSeconds, "GameLayer::continuousAddTiled");
-        }
+    size_t next = 0;
+    playEvents(sideOutcome, next, BoardEvent::Kind::AfterMove);
+    commitBoard(sideOutcome);
+    if (board.mode == kModeCampaign && board.limitKind == kLimitSteps && board.spawn.timed && timedSpawnSeconds > 0) {
+        schedule([this](float dt) { continuousAddTiled(dt); }, timedSpawnSeconds, "GameLayer::continuousAddTiled");
     }
     gameState = 1;
+    // A game closed on a stuck board opens again on its end.
+    if (board.mode == kModeEndless && BoardRules::isOver(board)) gameover(0);
+}
+
+void GameLayer::setBoard(const BoardState& state) {
+    // The same cells keep their nodes, and every tile left where it was keeps its own.
+    bool sameCells = grid.size() == state.cells.size() && state.rows == board.rows && state.cols == board.cols &&
+                     state.firstRow == board.firstRow && state.endRow == board.endRow;
+    for (size_t i = 0; sameCells && i < state.cells.size(); ++i) {
+        CellState a = state.cells[i], b = board.cells[i];
+        a.tile = b.tile = TileState();
+        a.monster = b.monster = -1;
+        sameCells = a == b;
+    }
+    const bool sameMonsters = state.monsters == board.monsters;
+    board = state;
+    shownScore = board.score;
+    if (scoreLabel) scoreLabel->setString(std::to_string(shownScore));
+    if (!sameCells) {
+        buildBoard();
+        return;
+    }
+    for (size_t i = 0; i < board.cells.size(); ++i) {
+        Floor* cell = grid[i];
+        const TileState& tile = board.cells[i].tile;
+        if (!tile.present) {
+            if (cell->Tiled) cell->Tiled->wipeTiled();
+            continue;
+        }
+        Tiled* shown = cell->Tiled ? cell->Tiled : getNewTiled();
+        shown->stopAllActions();
+        shown->setScale(shown->TiledScale);
+        shown->setAnchorPoint(Vec2::ZERO);
+        shown->showState(tile);
+        shown->setFloor(cell);
+    }
+    if (!sameMonsters) {
+        for (Monster* monster : monsters) monster->removeFromParent();
+        for (Floor* cell : grid) cell->setMonster(nullptr);
+        placeMonsters();
+    }
 }

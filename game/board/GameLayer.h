@@ -1,5 +1,6 @@
-// The gameplay layer: the board of cells and tiles, the move-and-merge cycle, spawning, the score,
-// the end of a game and the in-game dialogs. One per game scene; `getGameLayer()` gives it.
+// The gameplay layer: shows the board's state (cells, tiles, monsters, the boss) and plays what the
+// rules decide for each swipe, and runs the score, the end of a game and the in-game dialogs. One
+// per game scene; `getGameLayer()` gives it.
 #pragma once
 
 #include <optional>
@@ -8,6 +9,8 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/tilemap/TileMap.h"
+#include "game/board/BoardEvent.h"
+#include "game/board/BoardState.h"
 #include "game/board/Floor.h"
 #include "game/board/MoveDir.h"
 
@@ -58,15 +61,15 @@ public:
     void setTouchAll(bool enabled);
     void banner(bool shown);
     void setGamePause(bool p) { paused = p; }
-    int getGameMode() const { return gameMode; }
+    int getGameMode() const { return board.mode; }
+    // The board's state: what the rules play on and the screen shows.
+    const BoardState& getBoard() const { return board; }
+    // Puts another board in place and shows it as it is (tests, and the undo of a move).
+    void setBoard(const BoardState& state);
 
     // ---- lookups ----
     Floor* getFloor(int row, int col) const;
     Floor* getFloorForDir(Floor* cell, int dir) const;
-    Floor* getNextStation(Floor* cell, int dir) const;
-    std::vector<Floor*> getAroundFloor(Floor* cell) const;
-    std::vector<Floor*> getAroundFloorForRope(Floor* cell) const;
-    std::vector<Floor*> getEmptyStations() const;
     std::vector<Tiled*> getShowTiled() const;
     Tiled* touchTiled(const engine::Vec2& point) const;
     Tiled* getStaticTiled();
@@ -77,26 +80,21 @@ public:
     // ---- the move ----
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // Asks the rules for the whole move, keeps its result, and starts showing it.
     void moveAll(MoveDir dir);
-    void moveOne(Floor* cell, MoveDir dir);
-    void moveToNext(Floor* from, Floor* to);
-    void moveCallback(Tiled* tile, Floor* cell);
-    void combineWithNext(Tiled* mover, Tiled* target);
-    // What a merge does around it: obstacles beside the target break one step.
-    void compoundEnd(Tiled* target, int* score);
-    void countNumber();
-    void resetCombined();
+    // When the slides arrive: what the move did on arrival and at its end, in order.
     void levelMoveEnd();
-    void moveEnd(float dt);
     void normalMoveEnd();
+    // The checks after the move come 0.1 s later.
     void tiledMoveEnd();
     void tiledActionEnd(float dt);
-    void elementLogic();
+    // One new tile by the board's rules, shown as it appears.
     void addTiled();
     void continuousAddTiled(float dt);
-    bool isOver();
+    bool isOver() const;
     void moveNoEffect(MoveDir dir);
-    void moveAllFloor();
+    // Moves the cells, tiles and everything on them by `rows` rows (the window has moved).
+    void moveAllFloor(int rows);
     void gameover(int reason);
 
     // ---- the backdrop ----
@@ -126,31 +124,23 @@ public:
     void buttonEvent(engine::Ref* sender, int type);
     void onKeyReleased(int key, engine::Event* event);
 
-    int getScore() const { return score; }
+    int getScore() const { return board.score; }
     int getGameState() const { return gameState; }
-    int getRows() const { return rows; }
-    int getCols() const { return cols; }
+    int getRows() const { return board.rows; }
+    int getCols() const { return board.cols; }
     bool isTouchLocked() const { return touchLock; }
     engine::ui::Widget* getBoardPanel() const { return boardPanel; }
     engine::ui::Widget* getInterface() const { return uiRoot; }
     const std::vector<Tiled*>& getAllTiles() const { return allTiles; }
     engine::Armature* getHat() const { return hat; }
 
-    // ---- board state (shared with the other board parts) ----
-    int score = 0;
+    // ---- what the screen keeps beside the board's state ----
     int reviveCount = 1;
-    int gameMode = 0;
-    int rows = 0;
-    int cols = 0;
-    int firstRow = 0;
-    int endRow = 0;
     std::vector<Floor*> grid;  // rows * cols, row by row; the cells are children of the panel
     engine::Vec2 touchStart;
     bool touchLock = true;
     int gameState = 0;
     bool paused = false;
-    bool frozen = false;
-    bool hasSpawnCells = false;
     engine::ui::Widget* boardPanel = nullptr;
     engine::Vec2 boardOrigin;
     bool compactLayout = false;
@@ -166,22 +156,9 @@ public:
     std::vector<Tiled*> effectTiles;
     int propState = 0;
     int snapshotCount = 0;
-    int ballStep = 0;
-    int ballsSpawned = 1;
-    int boardStepLeft = 0;
     float timedSpawnSeconds = 0;
-    int movesExpected = 0;
-    int movesDone = 0;
-    bool nothingMoved = true;
-    bool mergedThisMove = false;
-    int comboCount = 0;
     int lastDir = 0;
-    std::vector<int> deadDirections;
-    std::vector<Tiled*> buffTiles;
-    bool scrollPending = false;
     bool reminderShown = false;
-    int scrollMode = 0;
-    std::string savedBoard;
     std::vector<Tiled*> upgradeCandidates;
     int pendingEffects = 0;
     int defeatReason = 0;
@@ -198,35 +175,50 @@ private:
     GameLayer() = default;
     void placePanel();
     void fitBetweenBars();
-    void buildCells(float scale);
-    void applyObject(Floor* cell, const engine::MapObject& object);
-    // The pool tile a cell was given when the board was built.
-    Tiled* cellTile(Floor* cell) const { return cellTiles[static_cast<size_t>(cell->Row * cols + cell->Col)]; }
+    // Cells, tiles, monsters, walls and the boss for the board's state, on a cleared panel.
+    void buildBoard();
+    void showCells();
+    void showTiles();
+    void placeMonsters();
     // Marks a teleport cell as entrance or exit of its pair, over the tiles.
     void placeTeleportGate(Floor* cell);
-    void placeWall(const engine::MapObject& object, float groupOffsetY, float scale);
-    void placeBoss(const engine::MapObject& object, float groupOffsetY, float scale);
-    int objectRow(const engine::MapObject& object, double groupOffsetY) const;
-    int objectCol(const engine::MapObject& object) const;
+    void placeWall(const WallSegment& wall);
+    void placeBoss();
     // On a tall board, puts a clip on the panel that shows only the live rows.
     void clipToLiveRows();
     // Where cells, tiles and walls go: that clip when there is one, else the board panel.
     engine::Node* boardRows() const;
     void createBoardBackground();
     void scaleBoardBackground();
-    void placeTileOnCell(Floor* cell, int type, int level, int buff);
-    void spawnOn(Floor* cell);
-    void endlessCheck();
+    Floor* cellNode(int index) const { return grid[static_cast<size_t>(index)]; }
+    // Plays the events of `played` from `next` up to the first of kind `stop`, which it passes;
+    // false when it ran to the end without meeting one.
+    bool playEvents(const MoveOutcome& played, size_t& next, BoardEvent::Kind stop);
+    void playEvent(const BoardEvent& event);
+    // What the player must find again after closing the game: the endless board and its bests.
+    void commitBoard(const MoveOutcome& played);
+    // Keeps the checks after a move for tiledActionEnd, replacing those of an earlier move.
+    void keepAfterMove(const MoveOutcome& played, size_t next);
+    void slidesEnd();
     void saveEndlessBoard();
     void showFloatingScore(int points, Tiled* target);
-    void finishMoveWithoutSlides();
-    void playCombo();
+    void playCombo(int count);
     void showFailureDialog();
     // The defeat flow, half a second after the game ended: a revive offer or the failure.
     void startDefeat();
     void updateEndlessBar();
 
-    std::vector<Tiled*> cellTiles;
+    BoardState board;
+    MoveOutcome outcome;      // the move being shown
+    MoveOutcome sideOutcome;  // spawns and checks between moves
+    size_t playhead = 0;
+    std::vector<BoardEvent> pendingAfter;
+    // Tiles that slid into another and go when they arrive.
+    std::vector<std::pair<int, Tiled*>> arriving;
+    // Endless games: the saved board, when it could be read, as levels row by row.
+    std::vector<int> savedLevels;
+    int shownScore = 0;
+    int shownMaxNum = 0;
     std::vector<std::vector<engine::Vec2>> backdropShapes;
     engine::Node* uiLayer = nullptr;
     engine::ui::Widget* uiRoot = nullptr;

@@ -17,6 +17,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
 #include "game/app/LoadingScene.h"
+#include "game/board/BoardRules.h"
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
@@ -55,14 +56,15 @@ void burst(engine::Node* parent, const std::string& record, const Vec2& at) {
 }
 }  // namespace
 
+// The rules have counted the points already; the displays catch up as the move is shown.
 void GameLayer::addScore(int points) {
-    score += points;
-    if (scoreLabel) scoreLabel->setString(std::to_string(score));
+    shownScore += points;
+    if (scoreLabel) scoreLabel->setString(std::to_string(shownScore));
     LevelManage* levels = LevelManage::getInstance();
-    if (gameMode == 0) {
+    if (board.mode == kModeCampaign) {
         if (!uiRoot) return;
         const int threeStars = std::max(1, levels->starScores[3]);
-        const float percent = std::min(score * 100.0f / threeStars, 100.0f);
+        const float percent = std::min(shownScore * 100.0f / threeStars, 100.0f);
         if (auto* bar = dynamic_cast<engine::ui::LoadingBar*>(Helper::seekWidgetByName(uiRoot, "ProgressBar_jindu"))) {
             bar->setPercent(percent);
             if (Widget* sparkle = Helper::seekWidgetByName(bar, "Widget_lizi")) {
@@ -70,7 +72,7 @@ void GameLayer::addScore(int points) {
             }
         }
         for (int i = 1; i <= 3; ++i) {
-            if (score < levels->starScores[i]) continue;
+            if (shownScore < levels->starScores[i]) continue;
             Widget* star = Helper::seekWidgetByName(uiRoot, "Image_xing" + std::to_string(i));
             if (!star || star->isVisible()) continue;
             if (engine::ParticleSystem* glow = engine::ParticleSystem::create("animation/effect/xingguang_1.plist")) {
@@ -82,10 +84,9 @@ void GameLayer::addScore(int points) {
         }
         return;
     }
-    SAdminister* profile = SAdminister::getInstance();
-    if (points <= profile->getmaxNum()) return;
-    profile->setmaxNum(points);
-    profile->saveMaxNum();
+    // The best merge was stored when the move was decided; here its label follows.
+    if (points <= shownMaxNum) return;
+    shownMaxNum = points;
     if (!endlessBar) return;
     auto* merge = dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(endlessBar, "AtlasLabel_hechengshu"));
     if (!merge) return;
@@ -105,7 +106,7 @@ void GameLayer::addScore(int points) {
 void GameLayer::startDefeat() {
     if (getChildByTag(2)) return;  // a revive dialog is already open
     LevelManage* levels = LevelManage::getInstance();
-    if (gameMode == 0 && defeatReason == 0 && isfuhuoxianzhi && score < levels->starScores[1]) {
+    if (board.mode == kModeCampaign && defeatReason == 0 && isfuhuoxianzhi && board.score < levels->starScores[1]) {
         gameOver(true);
         return;
     }
@@ -129,12 +130,13 @@ void GameLayer::gameOver(bool plainHint) {
     } else {
         runAction(engine::Sequence::create(engine::DelayTime::create(1.3), engine::CallFunc::create(open)));
     }
-    UMClickAgent::UMfailLevel("guan" + std::to_string(gameMode == 0 ? LevelManage::getInstance()->getLevel() : 0));
+    UMClickAgent::UMfailLevel("guan" +
+                              std::to_string(board.mode == kModeCampaign ? LevelManage::getInstance()->getLevel() : 0));
     MusicManage::playEffect("shibai");
 }
 
 void GameLayer::showFailureDialog() {
-    if (gameMode == 1) {
+    if (board.mode == kModeEndless) {
         if (auto* result = OverScene2::create()) addChild(result, kDialogZ, 3);
         return;
     }
@@ -144,25 +146,25 @@ void GameLayer::showFailureDialog() {
 void GameLayer::reviveGame(int kind) {
     changReviveCount(1);
     clearScreen();
-    LevelManage* levels = LevelManage::getInstance();
-    if (kind == 1) levels->stepsLeft = 20;
-    if (kind == 2) levels->secondsLeft = 30;
+    if (kind == 1) board.stepsLeft = 20;
+    if (kind == 2) board.secondsLeft = 30;
+    // A revive is paid for: a game closed during its clean-up comes back revived.
+    commitBoard(sideOutcome);
 }
 
 void GameLayer::clearScreen() {
     pendingEffects = 0;
     effectTiles.clear();
-    LevelManage* levels = LevelManage::getInstance();
+    BoardRules(board, sideOutcome).clearScreen();
     std::vector<Tiled*> cleared;
-    if (levels->spawnEnabled) {
-        const std::vector<int>& spawnLevels = levels->getRandomNumber();
-        const int low = spawnLevels.empty() ? -1 : spawnLevels[0];
-        const int second = spawnLevels.size() > 1 ? spawnLevels[1] : low;
-        for (Tiled* tile : getShowTiled()) {
-            if ((tile->Type == 10 && (tile->Level == low || tile->Level == second)) || tile->Type == 9) {
-                cleared.push_back(tile);
-            }
-        }
+    for (const BoardEvent& e : sideOutcome.events) {
+        Floor* cell = cellNode(e.cell);
+        Tiled* tile = cell->Tiled;
+        if (!tile) continue;
+        cleared.push_back(tile);
+        // Off the board at once; it stays in sight for its clean-up effect.
+        tile->setFloor(nullptr);
+        tile->setPosition(cell->getPosition());
     }
     if (cleared.empty()) {
         gameState = 1;
@@ -228,7 +230,7 @@ void GameLayer::endEffect(float) {
     const bool even = effectTiles.size() % 2 == 0;
     for (Tiled* other : effectTiles) {
         if (other == tile || !other->IsEffect) continue;
-        if (other->Row < firstRow || other->Row >= endRow) continue;
+        if (!board.isLive(other->Row)) continue;
         if (even ? other->Col == tile->Col : other->Row == tile->Row) {
             other->setFuhuoEffect(false);
             burst(boardPanel, "animation/effect/chuizhi.pqxe", other->getPosition());

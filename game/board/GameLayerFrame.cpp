@@ -144,6 +144,7 @@ void GameLayer::drawKuang() {
     };
 
     const int level = LevelManage::getInstance()->getLevel();
+    const int rows = board.rows, cols = board.cols, gameMode = board.mode, scrollMode = board.scrollMode;
     if (gameMode == 0 && level != 92 && scrollMode == 0 && rows > 0 && cols > 0) {
         std::vector<int> runLength(static_cast<size_t>(rows), 0);
         std::vector<int> order{rows - 1};

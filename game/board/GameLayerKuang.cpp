@@ -1,4 +1,5 @@
-// Building a campaign board from its level's map: cells, tiles, walls and the panel's place.
+// Building a board on screen: a campaign level's from its map, then cells, tiles, monsters, walls and
+// the boss for the board's state, and the panel's place.
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
+#include "game/board/BoardBuilder.h"
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
@@ -32,8 +34,8 @@ using engine::ui::Helper;
 using engine::ui::Widget;
 
 namespace {
-bool levelHasGoal(int code) {
-    for (const Condition& goal : LevelManage::getInstance()->getCondition()) {
+bool boardHasGoal(const BoardState& board, int code) {
+    for (const Condition& goal : board.goals) {
         if (goal.kind == code) return true;
     }
     return false;
@@ -48,8 +50,6 @@ void GameLayer::initLevelGame() {
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
     if (store.getIntegerForKey("overflow", 0) == levels->getLevel()) store.setIntegerForKey("overflow", 0);
     timedSpawnSeconds = levels->timedSpawnSeconds;
-    ballStep = levels->ballInterval;
-    boardStepLeft = levels->boardStep();
 }
 
 void GameLayer::createBoardBackground() {
@@ -112,6 +112,7 @@ void GameLayer::fitBetweenBars() {
 
 void GameLayer::scaleBoardBackground() {
     if (!boardBackground) return;
+    const int rows = board.rows, cols = board.cols;
     float sx = 1, sy = 1;
     if (rows == 5 || cols == 5) sx = 0.99f;
     if (rows > 5 || cols == 6) {
@@ -136,35 +137,6 @@ void GameLayer::scaleBoardBackground() {
     boardBackground->setScaleY(sy);
 }
 
-namespace {
-// The cell index a map coordinate falls in, or -1 off the board. Map files come from outside: the
-// value is checked while it is still a double (it may be huge or not a number at all).
-int cellIndex(double pixels, int cellSize, int count) {
-    const double index = std::floor(pixels / cellSize);
-    if (!(index >= 0 && index < count)) return -1;
-    return static_cast<int>(index);
-}
-
-// How many cells a wall of this length covers from `first` on, kept to the cells of the board.
-int wallLength(double pixels, int cellSize, int first, int count) {
-    const double n = std::floor(pixels / cellSize + 1);
-    if (!(n >= 1)) return 0;
-    return static_cast<int>(std::min(n, static_cast<double>(count - first)));
-}
-}  // namespace
-
-int GameLayer::objectCol(const engine::MapObject& object) const {
-    const int tw = mapInfo && mapInfo->tileWidth > 0 ? mapInfo->tileWidth : 1;
-    return cellIndex(object.x, tw, cols);
-}
-
-int GameLayer::objectRow(const engine::MapObject& object, double groupOffsetY) const {
-    const int th = mapInfo && mapInfo->tileHeight > 0 ? mapInfo->tileHeight : 1;
-    const double mapHeight = mapInfo ? static_cast<double>(mapInfo->height) * th : 0;
-    const double yUp = mapHeight - object.y - object.height - groupOffsetY;
-    return cellIndex(yUp, th, rows);
-}
-
 void GameLayer::clipToLiveRows() {
     // Rows outside the live window wait above or below it, out of sight until the board scrolls.
     // The clip is the band of the live rows, not the panel: the backdrop's margin around the rows
@@ -172,8 +144,8 @@ void GameLayer::clipToLiveRows() {
     // scroll moves the cells instead.
     const float halfRow = 82 * boardScale;
     auto* band = engine::DrawNode::create();
-    band->drawSolidRect(Vec2(0, cellPosition(firstRow, 0).y - halfRow),
-                        Vec2(boardPanel->getContentSize().width, cellPosition(endRow - 1, 0).y + halfRow),
+    band->drawSolidRect(Vec2(0, cellPosition(board.firstRow, 0).y - halfRow),
+                        Vec2(boardPanel->getContentSize().width, cellPosition(board.endRow - 1, 0).y + halfRow),
                         engine::Color4F(1, 1, 1, 1));
     rowClip = engine::ClippingNode::create(band);
     boardPanel->addChild(rowClip, 0);
@@ -184,117 +156,86 @@ engine::Node* GameLayer::boardRows() const {
     return boardPanel;
 }
 
-void GameLayer::placeTileOnCell(Floor* cell, int type, int level, int buff) {
-    Tiled* tile = cellTile(cell);
-    tile->initTiled(type, level);
-    if (buff > 0) tile->setCompoundBuff(buff);
-    tile->setVisible(true);
-    tile->setFloor(cell);
+void GameLayer::buildBoard() {
+    for (Floor* cell : grid) {
+        if (cell) cell->removeFromParent();
+    }
+    for (Monster* monster : monsters) monster->removeFromParent();
+    for (engine::LayerColor* wall : walls) wall->removeFromParent();
+    for (engine::Armature* gate : teleportGates) gate->removeFromParent();
+    if (boss) boss->removeFromParent();
+    boss = nullptr;
+    walls.clear();
+    teleportGates.clear();
+    clearTileds();
+    allTiles.clear();
+    showCells();
+    showTiles();
+    placeMonsters();
+    for (const WallSegment& wall : board.walls) placeWall(wall);
+    placeBoss();
 }
 
-void GameLayer::buildCells(float scale) {
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) {
+void GameLayer::showCells() {
+    grid.assign(board.cells.size(), nullptr);
+    for (int i = 0; i < board.rows; ++i) {
+        for (int j = 0; j < board.cols; ++j) {
             Floor* cell = Floor::create();
-            cell->setSite(i, j, scale);
+            cell->setSite(i, j, boardScale);
             cell->setPosition(cellPosition(i, j));
+            cell->showState(board.cell(i, j));
             boardRows()->addChild(cell, 1);
-            grid[static_cast<size_t>(i * cols + j)] = cell;
+            grid[static_cast<size_t>(board.index(i, j))] = cell;
+            if (cell->Type == kCellTeleportIn || cell->Type == kCellTeleportOut) placeTeleportGate(cell);
+        }
+    }
+}
+
+void GameLayer::showTiles() {
+    goalTiles.clear();
+    for (int i = 0; i < board.rows; ++i) {
+        for (int j = 0; j < board.cols; ++j) {
+            // Every cell brings a tile to the board's pool; the ones the board holds are shown.
             Tiled* tile = getStaticTiled();
-            tile->setSite(i, j, scale);
+            Floor* cell = getFloor(i, j);
+            tile->setSite(i, j, boardScale);
             tile->setVisible(false);
             tile->setPosition(cell->getPosition());
             boardRows()->addChild(tile, 2);
             allTiles.push_back(tile);
-            cellTiles[static_cast<size_t>(i * cols + j)] = tile;
-            if (!mapInfo) continue;
-            for (const engine::ObjectGroup& group : mapInfo->objectGroups) {
-                for (const engine::MapObject& object : group.objects) {
-                    const int type = std::atoi(object.type.c_str());
-                    if (type == 25 || type == 31 || type == 32) continue;
-                    if (objectRow(object, group.offsetY) != i || objectCol(object) != j) continue;
-                    applyObject(cell, object);
-                }
+            const TileState& state = board.tile(i, j);
+            if (!state.present) continue;
+            tile->showState(state);
+            tile->setFloor(cell);
+            // A goal tile's picture waits for the goal introduction.
+            const int goalCode = state.type == kTileSnow ? kTileIce : state.type;
+            if (board.mode == kModeCampaign && goalCode != kTileNumber && boardHasGoal(board, goalCode)) {
+                if (tile->getBackground()) tile->getBackground()->setVisible(false);
+                goalTiles.push_back(tile);
             }
         }
     }
 }
 
-void GameLayer::applyObject(Floor* cell, const engine::MapObject& object) {
-    const engine::MapProperties& p = object.properties;
-    const int type = std::atoi(object.type.c_str());
-    int buff = 0;
-    const int level = LevelManage::decodeNumber(p.getIntOr("num", 0), &buff);
-    switch (type) {
-        case 7:
-            cell->initFloor(7, p.getIntOr("dir", 2));
-            break;
-        case 20:
-        case 21:
-            cell->initFloor(type, 0);
-            if (p.has("pair")) cell->Pair = p.getIntOr("pair", 1);
-            placeTeleportGate(cell);
-            break;
-        case 16:
-            cell->Type = 16;
-            if (p.has("v") && p.getIntOr("v", 1) == 0) cell->framed = 1;
-            break;
-        case 26:
-            cell->initFloor(26, 0);
-            hasSpawnCells = true;
-            break;
-        case 27:
-            cell->initFloor(27, 0);
-            if (p.has("mode")) cell->setTrapCount(p.getIntOr("mode", 0), p.getIntOr("count", 0));
-            break;
-        case 3:
-        case 17:
-        case 18:
-        case 23: {
-            Monster* monster = Monster::create();
-            monster->initMonster(type);
-            monster->setSite(boardScale);
-            monster->setPosition(cell->getPosition());
-            cell->setMonster(monster);
-            monsters.push_back(monster);
-            boardRows()->addChild(monster, 5);
-            // A goal monster stays hidden until the goal introduction shows it.
-            if (levelHasGoal(type)) {
-                monster->setVisible(false);
-                goalMonsters.push_back(monster);
-            }
-            break;
+void GameLayer::placeMonsters() {
+    monsters.clear();
+    goalMonsters.clear();
+    for (const MonsterState& state : board.monsters) {
+        Monster* monster = Monster::create();
+        monster->initMonster(state.type);
+        monster->HP = state.hp;
+        monster->SmallCount = state.smallCount;
+        monster->setSite(boardScale);
+        Floor* cell = getFloor(state.row, state.col);
+        monster->setPosition(cell->getPosition());
+        cell->setMonster(monster);
+        monsters.push_back(monster);
+        boardRows()->addChild(monster, 5);
+        // A goal monster stays hidden until the goal introduction shows it.
+        if (boardHasGoal(board, state.type)) {
+            monster->setVisible(false);
+            goalMonsters.push_back(monster);
         }
-        default: {
-            if (type <= 0) {
-                engine::log("%s: an object without a usable type at row %d, column %d is skipped",
-                            mapInfo ? mapInfo->fileName.c_str() : "map", cell->Row, cell->Col);
-                return;
-            }
-            Tiled* tile = cellTile(cell);
-            tile->initTiled(type, level);
-            if (p.getIntOr("add", 0) > 0) tile->setAddType(p.getIntOr("add", 0));
-            if (buff > 0) tile->setCompoundBuff(buff);
-            tile->setVisible(true);
-            tile->setFloor(cell);
-            if ((type == 28 || type == 29) && p.has("gem")) tile->hasGem();
-            if (type == 24 && p.has("count")) tile->setTurnCount(p.getIntOr("count", 0));
-            const int goalCode = type == 2 || type == 22 ? 15 : type;
-            if (levelHasGoal(goalCode)) {
-                if (tile->getBackground()) tile->getBackground()->setVisible(false);
-                goalTiles.push_back(tile);
-            }
-            break;
-        }
-    }
-    if (cell->Tiled) return;
-    // A special cell or a monster may start with a tile under it.
-    if (p.has("add")) {
-        int addType = p.getIntOr("add", 0);
-        if (addType == 0 && level > 0) addType = 10;
-        if (addType >= 1) placeTileOnCell(cell, addType, level, buff);
-    } else if (level > 0) {
-        placeTileOnCell(cell, 10, level, buff);
     }
 }
 
@@ -310,32 +251,17 @@ void GameLayer::placeTeleportGate(Floor* cell) {
     teleportGates.push_back(gate);
 }
 
-void GameLayer::placeWall(const engine::MapObject& object, float groupOffsetY, float scale) {
-    const int tw = std::max(1, mapInfo->tileWidth);
-    const int th = std::max(1, mapInfo->tileHeight);
-    const int cx = objectCol(object);
-    const int cy = objectRow(object, groupOffsetY);
-    if (cx < 0 || cy < 0) return;  // off the board, logged with the other objects
-    const bool vertical = object.properties.getIntOr("dir", 0) != 0;
-    const int n = vertical ? wallLength(object.height, th, cy, rows) : wallLength(object.width, tw, cx, cols);
-    if (n < 1) return;
+void GameLayer::placeWall(const WallSegment& wall) {
+    const float scale = boardScale;
     engine::LayerColor* bar = nullptr;
-    if (vertical) {
-        for (int r = cy; r < cy + n; ++r) {
-            if (Floor* cell = getFloor(r, cx)) cell->rightOpen = 0;
-            if (Floor* cell = getFloor(r, cx + 1)) cell->leftOpen = 0;
-        }
-        bar = engine::LayerColor::create(engine::Color4B(255, 0, 0, 255), 10, 164 * scale * n);
+    if (wall.vertical) {
+        bar = engine::LayerColor::create(engine::Color4B(255, 0, 0, 255), 10, 164 * scale * wall.length);
     } else {
-        for (int c = cx; c < cx + n; ++c) {
-            if (Floor* cell = getFloor(cy, c)) cell->topOpen = 0;
-            if (Floor* cell = getFloor(cy + 1, c)) cell->bottomOpen = 0;
-        }
-        bar = engine::LayerColor::create(engine::Color4B(255, 0, 0, 255), 130 * scale * n, 10);
+        bar = engine::LayerColor::create(engine::Color4B(255, 0, 0, 255), 130 * scale * wall.length, 10);
     }
     // The lower-left corner of a cell is its position less half a cell.
-    const Vec2 corner = cellPosition(cy, cx) - Vec2(65 * scale, 82 * scale);
-    if (vertical) {
+    const Vec2 corner = getFloor(wall.row, wall.col)->getPosition() - Vec2(65 * scale, 82 * scale);
+    if (wall.vertical) {
         bar->setPosition(corner.x + 130 * scale, corner.y);
     } else {
         bar->setPosition(corner.x, corner.y + 164 * scale);
@@ -344,55 +270,24 @@ void GameLayer::placeWall(const engine::MapObject& object, float groupOffsetY, f
     walls.push_back(bar);
 }
 
-void GameLayer::placeBoss(const engine::MapObject& object, float groupOffsetY, float scale) {
-    const char* file = mapInfo->fileName.c_str();
-    if (boss) {
-        engine::log("%s: object %d is a second boss; a level has one, so it is skipped", file, object.id);
-        return;
-    }
-    const int tw = std::max(1, mapInfo->tileWidth);
-    const int th = std::max(1, mapInfo->tileHeight);
-    const double x = object.x;
-    const double y = static_cast<double>(mapInfo->height) * th - object.y - object.height - groupOffsetY;
-    const double corners[4][2] = {
-        {x, y}, {x + object.width, y}, {x + object.width, y + object.height}, {x, y + object.height}};
-    // Boss maps are laid out with the horizontal cell index as the row and the vertical one as the
-    // column. Every corner must land on the board, or the boss is not placed at all.
-    std::vector<Floor*> covered;
-    for (const auto& corner : corners) {
-        const int row = cellIndex(corner[0], tw, rows);
-        const int col = cellIndex(corner[1], th, cols);
-        if (row < 0 || col < 0) {
-            engine::log("%s: boss object %d reaches outside the %d x %d board and is skipped", file, object.id, rows,
-                        cols);
-            return;
-        }
-        covered.push_back(getFloor(row, col));
-    }
-    const engine::MapProperties& p = object.properties;
-    const int kind = std::atoi(object.type.c_str());
+void GameLayer::placeBoss() {
+    if (board.boss.kind == 0 || board.boss.cells.empty()) return;
     BigMonster* created = BigMonster::create();
-    if (!created || !created->init(kind, kind == 32 ? p.getIntOr("id", 0) : 0)) {
-        engine::log("%s: boss object %d cannot be made and is skipped", file, object.id);
-        return;
-    }
-    created->HP = p.getIntOr("hp", 0);
-    if (kind == 32) {
-        created->HPMAX = created->HP;
-        if (p.has("buff")) created->BuffType = p.getIntOr("buff", 1);
-    }
-    for (Floor* cell : covered) {
-        cell->blocked = 1;
-        created->cells.push_back(cell);
-    }
-    created->setPosition(covered.front()->getPosition() + Vec2(65 * scale, 82 * scale));
+    if (!created || !created->init(board.boss.kind, board.boss.id)) return;
+    created->HP = board.boss.hp;
+    created->HPMAX = board.boss.hpMax;
+    created->BuffType = board.boss.buffType;
+    for (int index : board.boss.cells) created->cells.push_back(cellNode(index));
+    const float scale = boardScale;
+    created->setPosition(cellNode(board.boss.cells.front())->getPosition() + Vec2(65 * scale, 82 * scale));
     boardRows()->addChild(created, 5);
     boss = created;
 }
 
 void GameLayer::initGameKuang() {
-    gameMode = 0;
     showTopBarEndless = false;
+    board = BoardState();
+    board.mode = kModeCampaign;
     if (uiRoot) {
         topBar = engine::ui::Helper::seekWidgetByName(uiRoot, "Image_top");
         scoreLabel = dynamic_cast<engine::ui::TextAtlas*>(
@@ -411,58 +306,20 @@ void GameLayer::initGameKuang() {
     createBoardBackground();
     placePanel();
 
-    const std::string& file = LevelManage::getInstance()->getFile();
+    LevelManage* levels = LevelManage::getInstance();
+    const std::string& file = levels->getFile();
     mapInfo = engine::TmxReader::readFile(file);
-    if (!mapInfo || mapInfo->width <= 0 || mapInfo->height <= 0) {
-        engine::log("level %d: the map \"%s\" gives no board", LevelManage::getInstance()->getLevel(), file.c_str());
+    if (!BoardBuilder::campaign(mapInfo ? *mapInfo : engine::TileMap(), *levels, BoardBuilder::drawSeed(), board)) {
+        engine::log("level %d: the map \"%s\" gives no board", levels->getLevel(), file.c_str());
         mapInfo.reset();
         return;
     }
-    // The board is at most 6 columns wide; a taller map scrolls. Anything wider is cut.
-    cols = std::min(mapInfo->width, 6);
-    rows = std::min(mapInfo->height, 64);
-    if (mapInfo->width > 6) engine::log("%s: %d columns; only 6 are played", file.c_str(), mapInfo->width);
-
+    shownScore = board.score;
     boardScale = 1;
-    if (rows == 5 || cols == 5) boardScale = 0.8f;
-    if (rows > 5 || cols == 6) boardScale = 0.65f;
+    if (board.rows == 5 || board.cols == 5) boardScale = 0.8f;
+    if (board.rows > 5 || board.cols == 6) boardScale = 0.65f;
     scaleBoardBackground();
-    clearTileds();
-
-    if (rows < 7) {
-        firstRow = 0;
-        endRow = rows;
-        scrollMode = 0;
-    } else if (mapInfo->objectGroups.size() < 2) {
-        firstRow = 0;
-        endRow = 6;
-        scrollMode = 1;
-    } else {
-        firstRow = rows - 6;
-        endRow = rows;
-        scrollMode = 2;
-    }
-    if (scrollMode != 0) clipToLiveRows();
-    grid.assign(static_cast<size_t>(rows * cols), nullptr);
-    cellTiles.assign(static_cast<size_t>(rows * cols), nullptr);
-    for (const engine::ObjectGroup& group : mapInfo->objectGroups) {
-        for (const engine::MapObject& object : group.objects) {
-            const int type = std::atoi(object.type.c_str());
-            if (type == 31 || type == 32) continue;  // a boss finds its cells its own way
-            const int row = objectRow(object, group.offsetY), col = objectCol(object);
-            if (row < 0 || row >= rows || col < 0 || col >= cols) {
-                engine::log("%s: object %d (type \"%s\") lies outside the %d x %d board and is skipped", file.c_str(),
-                            object.id, object.type.c_str(), rows, cols);
-            }
-        }
-    }
-    buildCells(boardScale);
-    for (const engine::ObjectGroup& group : mapInfo->objectGroups) {
-        for (const engine::MapObject& object : group.objects) {
-            const int type = std::atoi(object.type.c_str());
-            if (type == 25) placeWall(object, static_cast<float>(group.offsetY), boardScale);
-            if (type == 31 || type == 32) placeBoss(object, static_cast<float>(group.offsetY), boardScale);
-        }
-    }
+    if (board.scrollMode != 0) clipToLiveRows();
+    buildBoard();
     drawKuang();
 }

@@ -1,5 +1,5 @@
-// The move cycle: a swipe slides every movable tile, equal tiles merge, then the end of the move
-// runs in its fixed order.
+// The move on screen: a swipe asks the rules for the whole move, then the slides, merges, breaks,
+// scores, the next tile and the checks after the move are played in the order the rules decided.
 #include <algorithm>
 #include <cmath>
 
@@ -14,25 +14,20 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Widget.h"
+#include "game/board/BoardRules.h"
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
 #include "game/bridge/MusicManage.h"
-#include "game/data/LevelManage.h"
-#include "game/data/SXml.h"
-#include "game/data/SXmlManage.h"
+#include "game/data/SAdminister.h"
 #include "game/rules/BigMonster.h"
 #include "game/rules/Monster.h"
 
 using engine::Vec2;
+using Kind = BoardEvent::Kind;
 
 namespace {
 constexpr const char* kActionEndKey = "GameLayer::tiledActionEnd";
-
-int typeScore(int type) {
-    SXml* table = SXmlManage::getInstance()->createXml("xml/tiledscore.xml");
-    return table ? table->getIntFoyID(type, "score", 0) : 0;
-}
 
 // Plays a movement once and puts the armature back to its resting movement when it ends.
 void playThenRest(engine::Armature* armature, const std::string& movement, const std::string& rest) {
@@ -67,8 +62,6 @@ void GameLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
         } else {
             dir = d.x > 0 ? MOVE_RIGHT : MOVE_LEFT;
         }
-        mergedThisMove = false;
-        nothingMoved = true;
         moveAll(dir);
         return;
     }
@@ -81,127 +74,165 @@ void GameLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
 void GameLayer::moveAll(MoveDir dir) {
     effectTiles.clear();
     lastDir = dir;
-    std::vector<Floor*> visits;
-    switch (dir) {
-        case MOVE_UP:
-            for (int i = endRow - 2; i >= firstRow; --i)
-                for (int j = 0; j < cols; ++j) visits.push_back(getFloor(i, j));
-            break;
-        case MOVE_DOWN:
-            for (int i = firstRow + 1; i <= endRow - 1; ++i)
-                for (int j = 0; j < cols; ++j) visits.push_back(getFloor(i, j));
-            break;
-        case MOVE_LEFT:
-            for (int j = 1; j < cols; ++j)
-                for (int i = firstRow; i < endRow; ++i) visits.push_back(getFloor(i, j));
-            break;
-        case MOVE_RIGHT:
-            for (int j = cols - 2; j >= 0; --j)
-                for (int i = firstRow; i < endRow; ++i) visits.push_back(getFloor(i, j));
-            break;
-    }
-    movesExpected = static_cast<int>(visits.size());
-    movesDone = 0;
-    // A board one cell high (or wide) has nothing to visit across it: the move moved nothing.
-    if (visits.empty()) touchLock = false;
-    for (Floor* cell : visits) moveOne(cell, dir);
-    if (!nothingMoved) {
-        deadDirections.clear();
+    BoardRules(board, outcome).moveAll(dir);
+    // Kept before anything is shown: a game closed during the slides comes back after this move.
+    commitBoard(outcome);
+    playhead = 0;
+    arriving.clear();
+    playEvents(outcome, playhead, Kind::SlidesDone);
+    if (outcome.moved) {
+        MusicManage::playEffect("yidong");
+        // The slides take 0.1 s; this delay, started after them, ends in the same frame.
+        runAction(engine::Sequence::create(engine::DelayTime::create(0.1),
+                                           engine::CallFunc::create([this] { slidesEnd(); })));
         return;
     }
-    moveNoEffect(dir);
-    if (std::find(deadDirections.begin(), deadDirections.end(), dir) == deadDirections.end()) {
-        deadDirections.push_back(dir);
-    }
-    // Every direction tried and nothing slides: the player still gets a new tile.
-    if (deadDirections.size() == 4 && gameState != 2) {
-        deadDirections.clear();
-        addTiled();
+    touchLock = false;
+    // Every direction tried without effect: a tile was given, and the checks follow.
+    if (playEvents(outcome, playhead, Kind::AfterMove)) {
+        keepAfterMove(outcome, playhead);
         tiledMoveEnd();
     }
 }
 
-void GameLayer::moveOne(Floor* cell, MoveDir dir) {
-    Tiled* tile = cell ? cell->Tiled : nullptr;
-    if (!tile || !tile->isCanMove()) {
-        countNumber();
-        return;
-    }
-    tile->setAnchorPoint(Vec2::ZERO);
-    tile->setPosition(cell->getPosition());
-    Floor* next = getNextStation(cell, dir);
-    Tiled* occupant = next ? next->Tiled : nullptr;
-    Floor* free = next;
-    while (next && next->Type != 16 && !occupant) {
-        Floor* next2 = getNextStation(next, dir);
-        if (next2) occupant = next2->Tiled ? next2->Tiled : next2->incomingTiled;
-        free = next;
-        next = next2;
-    }
-    if (occupant && tile->isCanCompound(occupant)) {
-        tile->merged = 1;
-        occupant->merged = 1;
-        tile->setLocalZOrder(3);
-        moveToNext(cell, next);
-        return;
-    }
-    if (free && free->isNull()) {
-        moveToNext(cell, free);
-        return;
-    }
-    countNumber();
-}
-
-void GameLayer::moveToNext(Floor* from, Floor* to) {
-    if (nothingMoved) {
-        MusicManage::playEffect("yidong");
-        nothingMoved = false;
-    }
-    Tiled* tile = from->Tiled;
-    tile->setFloor(nullptr);
-    to->incomingTiled = to->Tiled ? nullptr : tile;
-    tile->runAction(engine::Sequence::create(engine::MoveTo::create(0.1, to->getPosition()),
-                                             engine::CallFunc::create([this, tile, to] { moveCallback(tile, to); })));
-}
-
-void GameLayer::moveCallback(Tiled* tile, Floor* cell) {
-    if (cell->Tiled && cell->Tiled != tile) {
-        mergedThisMove = true;
-        combineWithNext(tile, cell->Tiled);
+void GameLayer::slidesEnd() {
+    playEvents(outcome, playhead, Kind::AfterMove);
+    if (board.mode == kModeCampaign) {
+        levelMoveEnd();
     } else {
-        tile->setFloor(cell);
-        cell->incomingTiled = nullptr;
-    }
-    countNumber();
-}
-
-void GameLayer::combineWithNext(Tiled* mover, Tiled* target) {
-    const bool scoring = !(target->Type == 15 && target->Level == 0);
-    int points = 0;
-    if (scoring) {
-        if (mover->Type != target->Type) points += typeScore(mover->Type);
-        points += typeScore(target->Type);
-        if (mover->IsBuffEffect || target->IsBuffEffect) buffTiles.push_back(target);
-    }
-    target->compound(mover);
-    mover->wipeTiled();
-    if (scoring) compoundEnd(target, &points);
-    if (scoring && target->IsBuffEffect) playThenRest(hat, "lmz004", "lmz002");
-    points += Tiled::nums[std::clamp(target->Level, 0, 16)];
-    if (points >= 1) {
-        showFloatingScore(points, target);
-        addScore(points);
+        normalMoveEnd();
     }
 }
 
-void GameLayer::compoundEnd(Tiled* target, int* score) {
-    if (!target->Floor) return;
-    for (Floor* cell : getAroundFloorForRope(target->Floor)) {
-        Tiled* obstacle = cell->Tiled;
-        if (!obstacle || !obstacle->isCompoundResolve()) continue;
-        obstacle->resolve();
-        *score += typeScore(obstacle->Type);
+void GameLayer::levelMoveEnd() {
+    touchLock = board.limitKind == kLimitSteps && board.stepsLeft <= 0;
+    keepAfterMove(outcome, playhead);
+    for (const BoardEvent& e : pendingAfter) {
+        // The board is about to scroll: nothing may be touched until it has.
+        if (e.kind == Kind::Scroll) setTouchAll(false);
     }
+    tiledMoveEnd();
+}
+
+void GameLayer::normalMoveEnd() {
+    touchLock = false;
+    keepAfterMove(outcome, playhead);
+    // The endless game looks at the board again on the next frame.
+    scheduleOnce([this](float dt) { tiledActionEnd(dt); }, 0, kActionEndKey);
+}
+
+void GameLayer::tiledMoveEnd() {
+    scheduleOnce([this](float dt) { tiledActionEnd(dt); }, 0.1f, kActionEndKey);
+}
+
+void GameLayer::tiledActionEnd(float) {
+    if (gameState != 1) return;
+    const std::vector<BoardEvent> checks = std::move(pendingAfter);
+    pendingAfter.clear();
+    for (const BoardEvent& e : checks) playEvent(e);
+}
+
+void GameLayer::keepAfterMove(const MoveOutcome& played, size_t next) {
+    pendingAfter.assign(played.events.begin() + static_cast<long>(next), played.events.end());
+}
+
+bool GameLayer::playEvents(const MoveOutcome& played, size_t& next, Kind stop) {
+    while (next < played.events.size()) {
+        const BoardEvent& e = played.events[next++];
+        if (e.kind == stop) return true;
+        playEvent(e);
+    }
+    return false;
+}
+
+void GameLayer::playEvent(const BoardEvent& e) {
+    switch (e.kind) {
+        case Kind::Slide: {
+            Floor* from = cellNode(e.cell);
+            Floor* to = cellNode(e.other);
+            Tiled* tile = from->Tiled;
+            if (!tile) return;
+            const Vec2 start = from->getPosition();
+            tile->setAnchorPoint(Vec2::ZERO);
+            if (e.a) {
+                // It goes into the tile there and leaves the board when it arrives.
+                tile->setFloor(nullptr);
+                tile->setLocalZOrder(3);
+                arriving.emplace_back(e.other, tile);
+            } else {
+                tile->setFloor(to);
+            }
+            tile->setPosition(start);
+            tile->runAction(engine::MoveTo::create(0.1, to->getPosition()));
+            break;
+        }
+        case Kind::Merge: {
+            Tiled* target = cellNode(e.cell)->Tiled;
+            const auto mover = std::find_if(arriving.begin(), arriving.end(),
+                                            [&](const std::pair<int, Tiled*>& a) { return a.first == e.cell; });
+            if (mover != arriving.end()) {
+                mover->second->wipeTiled();
+                arriving.erase(mover);
+            }
+            if (!target) return;
+            const TileState& after = board.cells[static_cast<size_t>(e.cell)].tile;
+            target->IsBuffEffect = e.b ? 1 : 0;
+            target->change(e.a);
+            if (after.present && target->Type != after.type) target->setTiledType(after.type);
+            if (e.b) playThenRest(hat, "lmz004", "lmz002");
+            break;
+        }
+        case Kind::Break:
+            if (Tiled* tile = cellNode(e.cell)->Tiled) tile->resolve(e.c, e.d);
+            break;
+        case Kind::Score: {
+            Tiled* at = e.cell >= 0 ? cellNode(e.cell)->Tiled : nullptr;
+            if (at) showFloatingScore(e.a, at);
+            addScore(e.a);
+            break;
+        }
+        case Kind::Sound:
+            MusicManage::playEffect(e.a == 5 ? "jiesuo" : e.a == 15 ? "xiaobing" : "xiaoxue");
+            break;
+        case Kind::Combo:
+            playCombo(e.a);
+            break;
+        case Kind::Spawn: {
+            Tiled* tile = getNewTiled();
+            tile->setFloor(cellNode(e.cell));
+            tile->appear(e.a, e.b);
+            if (e.c > 0) tile->setCompoundBuff(e.c);
+            break;
+        }
+        case Kind::Bump:
+            moveNoEffect(static_cast<MoveDir>(e.a));
+            break;
+        case Kind::Scroll:
+            moveAllFloor(e.a);
+            break;
+        case Kind::GameOver:
+            gameover(e.a);
+            break;
+        case Kind::SlidesDone:
+        case Kind::AfterMove:
+        case Kind::Gift:
+        case Kind::Goal:
+        case Kind::Steps:
+            // Markers, and what the goal and prop bars show where a level has them.
+            break;
+    }
+}
+
+void GameLayer::commitBoard(const MoveOutcome& played) {
+    if (board.mode != kModeEndless) return;
+    SAdminister* profile = SAdminister::getInstance();
+    for (const BoardEvent& e : played.events) {
+        if (e.kind == Kind::Score && e.a > profile->getmaxNum()) {
+            profile->setmaxNum(e.a);
+            profile->saveMaxNum();
+        }
+    }
+    saveEndlessBoard();
 }
 
 void GameLayer::showFloatingScore(int points, Tiled* target) {
@@ -211,51 +242,15 @@ void GameLayer::showFloatingScore(int points, Tiled* target) {
     label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     label->setScale(0.9f);
     const float quarter = target->getContentSize().width * target->getScaleX() / 4;
-    label->setPosition(target->getPosition() + Vec2(quarter, 0));
+    label->setPosition(target->Floor ? target->Floor->getPosition() + Vec2(quarter, 0) : target->getPosition());
     boardPanel->addChild(label, 6);
     label->runAction(engine::Spawn::create(engine::MoveBy::create(0.3, Vec2(0, 50)), engine::FadeOut::create(0.4)));
     label->runAction(engine::Sequence::create(engine::DelayTime::create(0.4), engine::RemoveSelf::create()));
 }
 
-void GameLayer::countNumber() {
-    if (++movesDone < movesExpected) return;
-    movesDone = 0;
-    if (nothingMoved) {
-        touchLock = false;
-        return;
-    }
-    nothingMoved = true;
-    if (gameMode == 0) {
-        levelMoveEnd();
-    } else {
-        normalMoveEnd();
-    }
-    switch (Tiled::playMusicIndex % 100) {
-        case 5:
-            MusicManage::playEffect("jiesuo");
-            break;
-        case 15:
-            MusicManage::playEffect("xiaobing");
-            break;
-        case 2:
-            MusicManage::playEffect("xiaoxue");
-            break;
-        default:
-            break;
-    }
-    Tiled::playMusicIndex = 0;
-    playCombo();
-    resetCombined();
-}
-
-void GameLayer::playCombo() {
-    if (!mergedThisMove) {
-        comboCount = 0;
-        return;
-    }
-    comboCount = comboCount > 11 ? 8 : comboCount + 1;
-    MusicManage::playEffect("hecheng_" + std::to_string(comboCount));
-    if (comboCount <= 7) return;
+void GameLayer::playCombo(int count) {
+    MusicManage::playEffect("hecheng_" + std::to_string(count));
+    if (count <= 7) return;
     playThenRest(hat, "lmz003", "lmz002");
     static const char* const kWords[] = {"dbgood", "dbgreat", "dbperfect", "damazing", "dbunbele"};
     if (auto* word = engine::Armature::create("tongguan")) {
@@ -265,71 +260,8 @@ void GameLayer::playCombo() {
             [](engine::Armature* a, engine::MovementEventType type, const std::string&) {
                 if (type == engine::MovementEventType::COMPLETE) a->removeFromParent();
             });
-        word->getAnimation()->play(kWords[comboCount - 8], engine::ArmatureAnimation::kPlayOnce);
+        word->getAnimation()->play(kWords[std::clamp(count, 8, 12) - 8], engine::ArmatureAnimation::kPlayOnce);
         addChild(word, 34);
-    }
-}
-
-void GameLayer::resetCombined() {
-    for (Floor* cell : grid) {
-        if (cell) cell->incomingTiled = nullptr;
-    }
-    for (Tiled* tile : allTiles) {
-        if (!tile->merged) tile->CompoundNum = 0;
-        tile->merged = 0;
-        tile->TempBuff = 0;
-        tile->temp_Level = 0;
-    }
-    buffTiles.clear();
-}
-
-// ---- the end of a campaign move ----
-
-void GameLayer::levelMoveEnd() {
-    moveEnd(0);
-    tiledMoveEnd();
-}
-
-void GameLayer::moveEnd(float) {
-    LevelManage* levels = LevelManage::getInstance();
-    elementLogic();
-    touchLock = false;
-    if (!scrollPending && !levels->timedSpawn) addTiled();
-    if (levels->limitKind == 1 && !frozen) {
-        if (levels->stepsLeft > 0) --levels->stepsLeft;
-        if (levels->stepsLeft <= 0) touchLock = true;
-    }
-}
-
-void GameLayer::elementLogic() {
-    int gems = 0;
-    for (int i = firstRow; i < endRow; ++i) {
-        for (int j = 0; j < cols; ++j) {
-            Floor* cell = getFloor(i, j);
-            if (cell && cell->Tiled && cell->Tiled->holdsGem) ++gems;
-        }
-    }
-    const bool canScroll = (scrollMode == 1 && endRow < rows) || (scrollMode == 2 && endRow > 6);
-    if (gems == 0 && canScroll) {
-        setTouchAll(false);
-        scrollPending = true;
-    }
-}
-
-void GameLayer::tiledMoveEnd() {
-    scheduleOnce([this](float dt) { tiledActionEnd(dt); }, 0.1f, kActionEndKey);
-}
-
-void GameLayer::tiledActionEnd(float) {
-    if (gameState != 1) return;
-    LevelManage* levels = LevelManage::getInstance();
-    if (gameMode == 0 && levels->limitKind == 1 && levels->stepsLeft <= 0) {
-        gameover(1);
-    } else if (!(gameMode == 0 && levels->timedSpawn) && isOver()) {
-        gameover(0);
-    } else if (scrollPending) {
-        moveAllFloor();
-        scrollPending = false;
     }
 }
 
@@ -344,7 +276,8 @@ void GameLayer::gameover(int reason) {
 
 void GameLayer::moveNoEffect(MoveDir dir) {
     for (Tiled* tile : getShowTiled()) {
-        if (!tile->isCanMove() || !tile->Floor) continue;
+        Floor* cell = tile->Floor;
+        if (!cell || !BoardRules::isCanMove(board, board.index(cell->Row, cell->Col))) continue;
         tile->stopAllActions();
         const float s = tile->TiledScale;
         const engine::Size size = tile->getContentSize();
@@ -373,7 +306,6 @@ void GameLayer::moveNoEffect(MoveDir dir) {
                 sx = s - 0.1f;
                 break;
         }
-        Floor* cell = tile->Floor;
         tile->setScale(s);
         tile->setAnchorPoint(anchor);
         tile->setPosition(cell->getPosition() + shift);
@@ -385,23 +317,11 @@ void GameLayer::moveNoEffect(MoveDir dir) {
     }
 }
 
-void GameLayer::moveAllFloor() {
-    int k = 0;
-    float dy = 0;
-    if (scrollMode == 1 && endRow < rows) {
-        k = std::min(rows - endRow, 2);
-        dy = -164 * boardScale * k;
-        firstRow += k;
-        endRow += k;
-    } else if (scrollMode == 2 && endRow > 6) {
-        k = endRow == 7 ? 1 : 2;
-        dy = 164 * boardScale * k;
-        firstRow -= k;
-        endRow -= k;
-    }
-    if (k == 0) return;
+void GameLayer::moveAllFloor(int rowsMoved) {
+    if (rowsMoved == 0) return;
+    const float dy = -164 * boardScale * rowsMoved;
     setTouchAll(false);
-    const double duration = 0.25 * k;
+    const double duration = 0.25 * std::abs(rowsMoved);
     bool first = true;
     for (Floor* cell : grid) {
         if (first) {

@@ -1,4 +1,5 @@
-// The endless game: a plain 4 x 4 board, saved after every move and resumed after a restart.
+// The endless game: a plain 4 x 4 board, saved as soon as a move is decided and resumed after a
+// restart.
 #include "engine/base/Log.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
@@ -7,13 +8,16 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
+#include "game/board/BoardBuilder.h"
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
 #include "game/bridge/UMClickAgent.h"
+#include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
 
 using engine::Vec2;
+
 
 void GameLayer::reset_data() {
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
@@ -22,21 +26,27 @@ void GameLayer::reset_data() {
 }
 
 void GameLayer::initNormalGame() {
-    gameMode = 1;
     showTopBarEndless = true;
     UMClickAgent::UMstartLevel("guan0");
     timedSpawnSeconds = 0;
-    ballStep = 0;
-    boardStepLeft = 0;
+    board = BoardBuilder::endless(*LevelManage::getInstance(), BoardBuilder::drawSeed());
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-    savedBoard = store.getStringForKey("tabledata", "0");
-    score = std::max(0, store.getIntegerForKey("tablescore", 0));
+    const std::string saved = store.getStringForKey("tabledata", "0");
+    savedLevels = BoardBuilder::readSavedBoard(saved, board.rows * board.cols);
+    // The score belongs to its board: a saved board that cannot be read takes its score with it.
+    if (!savedLevels.empty()) {
+        board.score = std::max(0, store.getIntegerForKey("tablescore", 0));
+    } else if (saved != "0") {
+        engine::log("the saved endless board \"%s\" cannot be read; a new game starts", saved.c_str());
+    }
+    shownScore = board.score;
+    shownMaxNum = SAdminister::getInstance()->getmaxNum();
     if (uiRoot) {
         endlessBar = engine::ui::Helper::seekWidgetByName(uiRoot, "Image_top_wuxian");
         engine::Node* bar = endlessBar ? static_cast<engine::Node*>(endlessBar) : uiRoot;
         scoreLabel =
             dynamic_cast<engine::ui::TextAtlas*>(engine::ui::Helper::seekWidgetByName(bar, "AtlasLabel_tcnum"));
-        if (scoreLabel) scoreLabel->setString(std::to_string(score));
+        if (scoreLabel) scoreLabel->setString(std::to_string(shownScore));
         updateEndlessBar();
         boardPanel = engine::ui::Helper::seekWidgetByName(uiRoot, "Panel_kuang");
     }
@@ -46,16 +56,9 @@ void GameLayer::initNormalGame() {
     }
     createBoardBackground();
     placePanel();
-    rows = cols = 4;
     boardScale = 1;
-    firstRow = 0;
-    endRow = 4;
-    scrollMode = 0;
-    clearTileds();
-    grid.assign(16, nullptr);
-    cellTiles.assign(16, nullptr);
     mapInfo.reset();
-    buildCells(1);
+    buildBoard();
 
     // Behind the cells, the backdrop with its four corners rounded.
     const engine::Size size = boardBackground->getContentSize();
@@ -88,34 +91,10 @@ void GameLayer::updateEndlessBar() {
     }
 }
 
-void GameLayer::normalMoveEnd() {
-    touchLock = false;
-    addTiled();
-    scheduleOnce([this](float) { endlessCheck(); }, 0, "GameLayer::endlessCheck");
-}
-
-void GameLayer::endlessCheck() {
-    if (isOver()) {
-        gameover(0);
-    } else {
-        saveEndlessBoard();
-    }
-}
-
 void GameLayer::saveEndlessBoard() {
     std::string text;
-    int weight = 0;
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) {
-            Floor* cell = getFloor(i, j);
-            const int level = cell && cell->Tiled ? cell->Tiled->Level : 0;
-            text += std::to_string(level) + ",";
-            if (level > 0) weight += level < 4 ? 1 : 3;
-        }
-    }
-    // A board of two small starting tiles is not worth keeping.
-    if (weight <= 2) return;
+    for (const CellState& cell : board.cells) text += std::to_string(cell.tile.present ? cell.tile.level : 0) + ",";
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
     store.setStringForKey("tabledata", text);
-    store.setIntegerForKey("tablescore", score);
+    store.setIntegerForKey("tablescore", board.score);
 }

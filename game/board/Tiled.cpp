@@ -1,4 +1,4 @@
-// Tiles: levels, types, the merge rule and the number display.
+// Tiles on screen: the number display, the type picture, overlays, marks and their animations.
 #include "game/board/Tiled.h"
 
 #include <algorithm>
@@ -8,36 +8,18 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/scene/Label.h"
+#include "game/board/BoardRules.h"
+#include "game/board/BoardState.h"
 #include "game/board/Floor.h"
-#include "game/board/GameLayer.h"
-#include "game/data/LevelManage.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
 #include "game/widgets/GameParticle.h"
 
 using engine::MovementEventType;
 
-const int Tiled::nums[17] = {0, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 0};
 SXml* Tiled::tiledxml = nullptr;
-int Tiled::playMusicIndex = 0;
-bool Tiled::isplaymusic = true;
 
 namespace {
-int musicRank(int code) {
-    switch (code) {
-        case 5:
-            return 4;
-        case 2:
-            return 3;
-        case 15:
-            return 2;
-        case 0:
-            return 0;
-        default:
-            return 1;
-    }
-}
-
 std::string numberMovement(const char* suffix, int number) { return std::to_string(number) + suffix; }
 
 // The tile table belongs to the record cache, which goes with the profile when an application ends;
@@ -47,10 +29,6 @@ SXml* tileTable() {
     return Tiled::tiledxml;
 }
 }  // namespace
-
-void Tiled::recordMusic(int code) {
-    if (musicRank(code) > musicRank(playMusicIndex % 100)) playMusicIndex = code;
-}
 
 Tiled* Tiled::create() {
     auto* tile = new Tiled();
@@ -66,11 +44,6 @@ bool Tiled::init() {
     if (!Node::init()) return false;
     tileTable();
     return true;
-}
-
-bool Tiled::isCampaign() {
-    GameLayer* layer = GameLayer::getGameLayer();
-    return layer && layer->getGameMode() == 0;
 }
 
 void Tiled::ensureNumberDisplay() {
@@ -90,21 +63,15 @@ void Tiled::ensureNumberDisplay() {
 }
 
 void Tiled::onNumberEvent(const std::string& movement) {
-    // A level change, tap or twin animation ends: back to rest, or a buff after four merging moves.
-    if (movement.rfind("bian", 0) == 0 || movement.find("dongzuo") != std::string::npos) {
-        if (CompoundNum >= 4 && isCampaign()) {
-            setBuff(true);
-        } else {
-            playStatic();
-        }
-    }
+    // A level change, tap or twin animation ends: back to rest (the buff look, once earned).
+    if (movement.rfind("bian", 0) == 0 || movement.find("dongzuo") != std::string::npos) playStatic();
 }
 
 void Tiled::playStatic() {
     if (!numberDisplay) return;
     if (Level > 0) {
         numberDisplay->getAnimation()->play(
-            numberMovement(IsBuffEffect ? "bafu" : "jingzhi", nums[std::clamp(Level, 0, 16)]));
+            numberMovement(IsBuffEffect ? "bafu" : "jingzhi", BoardRules::nums[std::clamp(Level, 0, 16)]));
     } else if (Type == 9) {
         numberDisplay->getAnimation()->play(numberMovement("jingzhi", 0));
     }
@@ -112,7 +79,7 @@ void Tiled::playStatic() {
 
 void Tiled::setLevel(int level) {
     ensureNumberDisplay();
-    Level = NextLevel = std::clamp(level, 0, 15);
+    Level = std::clamp(level, 0, kMaxTileLevel);
     if (!numberDisplay) return;
     if (Level > 0) {
         numberDisplay->setVisible(true);
@@ -157,8 +124,8 @@ void Tiled::initTiled(int type, int level) {
     removeMarkLabel();
     bossBuff = 0;
     compoundBuff = 0;
+    turnCount = turnsLeft = 0;
     AddType = 0;
-    temp_Level = 0;
     layersLeft = 1;
     holdsGem = 0;
     IsBuffEffect = 0;
@@ -167,14 +134,23 @@ void Tiled::initTiled(int type, int level) {
     setVisible(true);
 }
 
-void Tiled::copyTiled(const Tiled* other) {
-    const int type = other->Type == 2 && other->layersLeft == 2 ? 22 : other->Type;
-    initTiled(type, other->Level);
+void Tiled::showState(const TileState& t) {
+    initTiled(t.type == kTileSnow && t.layersLeft == 2 ? kTileDoubleSnow : t.type, t.level);
+    layersLeft = t.layersLeft;
+    setAddType(t.addType);
+    if (t.compoundBuff > 0) setCompoundBuff(t.compoundBuff);
+    if (t.bossBuff > 0) setBossBuff(t.bossBuff);
+    if (t.type == kTileCovered && (t.turnCount != 0 || t.turnsLeft != 0)) {
+        setTurnCount(t.turnCount);
+        turnsLeft = t.turnsLeft;
+        showMarkLabel(std::to_string(turnsLeft));
+    }
+    if (t.holdsGem) hasGem();
+    if (t.buff) setBuff(true);
 }
 
 void Tiled::appear(int type, int level) {
     initTiled(type, level);
-    if (type == 10 && level > 0) LevelManage::getInstance()->changeCondition(12, 1, nums[level]);
     setScale(0);
     runAction(engine::Sequence::create(engine::ScaleTo::create(0.2, TiledScale + 0.1f),
                                        engine::ScaleTo::create(0.03, TiledScale)));
@@ -211,7 +187,6 @@ void Tiled::wipeTiled() {
     }
     setLocalZOrder(2);
     setFloor(nullptr);
-    merged = 0;
     IsEffect = 0;
 }
 
@@ -225,82 +200,21 @@ void Tiled::clearTiled() {
     }
     removeMarkLabel();
     setLocalZOrder(2);
-    undoSteps.clear();
     Floor = nullptr;
     IsBuffEffect = 0;
-    merged = 0;
     stopAllActions();
 }
 
-bool Tiled::isCanMove() const {
-    if (Type == 6 || Type == 9) return true;
-    if (isCompoundResolve() || Type == 5) return false;
-    if (Floor && Floor->Smallmonster) return false;
-    return Level > 0;
-}
-
-bool Tiled::isCompoundResolve() const {
-    if (!isVisible()) return false;
-    switch (Type) {
-        case 2:
-        case 22:
-        case 28:
-        case 29:
-        case 33:
-        case 34:
-        case 35:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool Tiled::isNull() const { return (Type == 1 || Type == 10 || Type == 15) && Level == 0; }
-
-bool Tiled::isCanCompound(const Tiled* target) const {
-    if (!target) return false;
-    if (Level == 15 || target->Level == 15) return false;
-    if (Type == 6 || target->Type == 6) return false;
-    if (isCompoundResolve() || target->isCompoundResolve()) return false;
-    if (merged || target->merged) return false;
-    if (Type == 9 || target->Type == 9) return Type == 9 && target->Type == 9;
-    if (target->isNull() && (Type == 10 || Type == 15)) return true;
-    if (isCanMove() || target->isCanMove()) return Level == target->Level;
-    return false;
-}
-
-void Tiled::compound(Tiled* mover) {
-    merged = 1;
-    CompoundType = Type;
-    NextLevel = Level + 1;
-    levelChanging = 1;
-    if (isCampaign()) {
-        if (IsBuffEffect || mover->IsBuffEffect) {
-            setBuff(false);
-        } else {
-            CompoundNum = std::max(CompoundNum, mover->CompoundNum) + 1;
-        }
-    }
-    change(NextLevel);
-    actionEnd();
-}
-
 void Tiled::change(int newLevel) {
-    newLevel = std::clamp(newLevel, 0, 15);
-    LevelManage* levels = LevelManage::getInstance();
+    newLevel = std::clamp(newLevel, 0, kMaxTileLevel);
     ensureNumberDisplay();
     if (Level == 0 && newLevel > 0) {
         if (numberDisplay) numberDisplay->setVisible(true);
     } else if (newLevel == 0) {
-        if (numberDisplay && Type != 9) numberDisplay->setVisible(false);
+        if (numberDisplay && Type != kTileTwin) numberDisplay->setVisible(false);
     }
-    if (newLevel > 0 && newLevel == Level) {
-        if (levelChanging && Level > 1) levels->changeCondition(12, -1, nums[Level]);
-    } else if (newLevel > 0) {
-        if (Level > 1) levels->changeCondition(12, -2, nums[Level]);
-        levels->changeCondition(11, -1, nums[newLevel]);
-        levels->changeCondition(12, 1, nums[newLevel]);
-        if (numberDisplay) numberDisplay->getAnimation()->play("bian" + std::to_string(nums[newLevel]));
+    if (newLevel > 0 && newLevel != Level) {
+        if (numberDisplay) numberDisplay->getAnimation()->play("bian" + std::to_string(BoardRules::nums[newLevel]));
         if (engine::Node* parent = getParent()) {
             if (auto* effect = GameParticle::createWithNew("animation/effect/hecheng.pqxe")) {
                 effect->setPosition(getPosition() + engine::Vec2(0, -getContentSize().height * getScaleY() / 5));
@@ -308,43 +222,21 @@ void Tiled::change(int newLevel) {
             }
         }
     }
-    Level = NextLevel = newLevel;
-    if (Level == 0 && numberDisplay && Type != 9) numberDisplay->setVisible(false);
+    Level = newLevel;
 }
 
-void Tiled::actionEnd() {
-    if (!levelChanging) return;
-    if (layersLeft > 0) {
-        const int before = layersLeft--;
-        if (before == 1) {
-            if (AddType > 0) {
-                const int next = AddType;
-                AddType = 0;
-                setTiledType(next);
-            } else {
-                setTiledType(10);
-            }
-        }
-    }
-    levelChanging = 0;
-}
-
-void Tiled::resolve() {
-    switch (Type) {
-        case 2:
-            snowDisappear();
-            break;
-        case 28:
-        case 29:
-            cloudDisappear();
-            break;
-        case 33:
-        case 34:
-        case 35:
-            boxDisappear();
-            break;
-        default:
-            break;
+void Tiled::resolve(int typeAfter, int levelAfter) {
+    if (Type == kTileSnow) snowDisappear();
+    if (typeAfter < 0) {
+        wipeTiled();
+    } else if (typeAfter == kTileNumber) {
+        // What an obstacle hid is a plain tile again, its marks gone with the obstacle.
+        initTiled(kTileNumber, levelAfter);
+    } else if (typeAfter == Type) {
+        layersLeft = std::max(1, layersLeft - 1);  // two layers of snow became one
+    } else {
+        setTiledType(typeAfter);
+        layersLeft = 1;
     }
 }
 
@@ -362,42 +254,11 @@ void Tiled::snowDisappear() {
         }
         addChild(effect, 3);
     }
-    if (--layersLeft <= 0) {
-        setTiledType(15);
-        layersLeft = 1;
-        LevelManage::getInstance()->changeCondition(2, -1, 0);
-    }
-    recordMusic(2);
-}
-
-void Tiled::cloudDisappear() {
-    recordMusic(28);
-    if (Type == 29) {
-        setTiledType(28);
-        return;
-    }
-    if (holdsGem) LevelManage::getInstance()->changeCondition(30, -1, 0);
-    // The cloud is gone for good: what it hid is a plain tile, or nothing at level 0.
-    if (Level > 0) {
-        initTiled(10, Level);
-    } else {
-        wipeTiled();
-    }
-}
-
-void Tiled::boxDisappear() {
-    if (Type > 33) {
-        setTiledType(Type - 1);
-    } else if (Level > 0) {
-        initTiled(10, Level);
-    } else {
-        wipeTiled();
-    }
 }
 
 void Tiled::playTap() {
     if (!numberDisplay || Level <= 0 || IsBuffEffect) return;
-    numberDisplay->getAnimation()->play(numberMovement("dongzuo", nums[Level]));
+    numberDisplay->getAnimation()->play(numberMovement("dongzuo", BoardRules::nums[Level]));
 }
 
 void Tiled::setAddType(int type) {
@@ -415,7 +276,6 @@ void Tiled::setAddType(int type) {
 
 void Tiled::setBuff(bool on) {
     IsBuffEffect = on ? 1 : 0;
-    CompoundNum = 0;
     if (numberDisplay) playStatic();
 }
 
@@ -460,7 +320,8 @@ void Tiled::setTurnCount(int n) {
 }
 
 void Tiled::floating() {
-    if (numberDisplay && Level > 0) numberDisplay->getAnimation()->play(numberMovement("fuhuo", nums[Level]));
+    if (numberDisplay && Level > 0)
+        numberDisplay->getAnimation()->play(numberMovement("fuhuo", BoardRules::nums[Level]));
 }
 
 void Tiled::setFuhuoEffect(bool on) {
@@ -471,7 +332,7 @@ void Tiled::setFuhuoEffect(bool on) {
         IsEffect = 0;
         scheduleOnce([this](float) { wipeTiled(); }, 0.2f, "Tiled::toPool");
     }
-    Level = NextLevel = 0;
+    Level = 0;
 }
 
 void Tiled::hasGem() {

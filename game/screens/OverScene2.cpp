@@ -5,6 +5,7 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/RenderTexture.h"
@@ -31,6 +32,7 @@ using engine::ui::Widget;
 namespace {
 constexpr const char* kScoreKey = "OverScene2::updateScore";
 constexpr const char* kGoldKey = "OverScene2::updateGold";
+constexpr const char* kLayoutFile = "ui_jieshuan2.ExportJson";
 
 engine::ui::TextAtlas* atlas(Widget* root, const char* name) {
     return dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(root, name));
@@ -52,7 +54,7 @@ OverScene2* OverScene2::create() {
 
 bool OverScene2::init() {
     if (!MenuLayer::init()) return false;
-    layout = engine::ui::LayoutReader::getInstance().widgetFromJsonFile("ui_jieshuan2.ExportJson");
+    layout = engine::ui::LayoutReader::getInstance().widgetFromJsonFile(kLayoutFile);
     if (layout) {
         addChild(layout);
         for (const char* name : {"Button_guanbi", "Button_chongxin", "Button_fenxiang"}) {
@@ -96,9 +98,32 @@ void OverScene2::onEnter() {
         setShown(layout, "Panel_anniu", false);
         setShown(layout, "Image_donghua", false);
     }
+    GameLayer::reset_data();
+    // The best is kept the moment the result is known, not when its count-up ends: a game closed
+    // meanwhile keeps it. The dialog still shows the best it read before this game.
+    newBest = recordBest();
+    if (!layout) {
+        // No result to show and no button to leave it by: the result is kept and the dialog leads
+        // where its close button would.
+        engine::log("OverScene2: %s cannot be read; the result is kept and the title comes back", kLayoutFile);
+        scheduleOnce([this](float) { leaveForTitle(); }, 0, kScoreKey);
+        return;
+    }
     scoreStep = std::max(1, finalScore / 75);
     schedule([this](float dt) { updateScore(dt); }, 0, kScoreKey);
-    GameLayer::reset_data();
+}
+
+bool OverScene2::recordBest() {
+    if (finalScore <= bestScore) return false;
+    SAdminister* profile = SAdminister::getInstance();
+    profile->setHighScore(finalScore);
+    profile->saveHighScore();
+    return true;
+}
+
+void OverScene2::leaveForTitle() {
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(1.0, LoadingScene::scene(LoadingScene::kTitle)));
 }
 
 void OverScene2::updateScore(float) {
@@ -110,10 +135,7 @@ void OverScene2::updateScore(float) {
 }
 
 void OverScene2::judge() {
-    if (finalScore > bestScore) {
-        SAdminister* profile = SAdminister::getInstance();
-        profile->setHighScore(finalScore);
-        profile->saveHighScore();
+    if (newBest) {
         Widget* holder = layout ? Helper::seekWidgetByName(layout, "Image_5") : nullptr;
         Widget* place = layout ? Helper::seekWidgetByName(layout, "Image_donghua") : nullptr;
         engine::Armature* cheer = holder ? engine::Armature::create("yaogan") : nullptr;

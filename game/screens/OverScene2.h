@@ -31,10 +31,14 @@ public:
 
 private:
     OverScene2() = default;
+    // Keeps a new best score; true when there was one.
+    bool recordBest();
+    void leaveForTitle();
 
     engine::ui::Widget* layout = nullptr;
     int shownScore = 0;
-    int bestScore = 0;
+    int bestScore = 0;  // the best before this game
+    bool newBest = false;
     int silverCounter = 0;
     int shownSilver = 0;
     int targetSilver = 0;

@@ -3,6 +3,7 @@
 
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/ui/CheckBox.h"
@@ -16,6 +17,10 @@
 
 using engine::ui::Helper;
 using engine::ui::Widget;
+
+namespace {
+constexpr const char* kLayoutFile = "ui_zaiting.ExportJson";
+}  // namespace
 
 void wireMusicSwitch(engine::ui::CheckBox* box) {
     if (!box) return;
@@ -42,7 +47,7 @@ PauseScene* PauseScene::create() {
 
 bool PauseScene::init() {
     if (!MenuLayer::init()) return false;
-    layout = engine::ui::LayoutReader::getInstance().widgetFromJsonFile("ui_zaiting.ExportJson");
+    layout = engine::ui::LayoutReader::getInstance().widgetFromJsonFile(kLayoutFile);
     if (!layout) return true;
     addChild(layout);
     for (const char* name : {"Button_xin", "Button_zhu", "Button_fanhui", "Button_fanhui_1", "Button_guanbi"}) {
@@ -63,6 +68,14 @@ bool PauseScene::init() {
 
 void PauseScene::onEnter() {
     MenuLayer::onEnter();
+    if (!layout) {
+        // A pause nobody can see or answer would hold the game forever: it closes again at once,
+        // as if the player had chosen to go on.
+        engine::logOnce("pause-layout", std::string("PauseScene: ") + kLayoutFile +
+                                            " cannot be read; the game goes on without pausing");
+        scheduleOnce([this](float) { close(); }, 0, "PauseScene::close");
+        return;
+    }
     if (panel) GameTools::box_pullDown(panel, nullptr, true);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/action/ActionTransform.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
@@ -27,6 +28,7 @@ using engine::ui::Widget;
 
 namespace {
 constexpr const char* kCountdownKey = "ReviveScene::updateTime";
+constexpr const char* kLayoutFile = "ui_fuhuo.ExportJson";
 
 void setShown(Widget* root, const char* name, bool shown) {
     if (Widget* w = Helper::seekWidgetByName(root, name)) w->setVisible(shown);
@@ -47,7 +49,7 @@ ReviveScene* ReviveScene::create() {
 
 bool ReviveScene::init() {
     if (!Layer::init()) return false;
-    layout = engine::ui::LayoutReader::getInstance().widgetFromJsonFile("ui_fuhuo.ExportJson");
+    layout = engine::ui::LayoutReader::getInstance().widgetFromJsonFile(kLayoutFile);
     if (!layout) return true;
     addChild(layout);
     auto wire = [this](Widget* button) {
@@ -65,7 +67,13 @@ bool ReviveScene::init() {
 
 void ReviveScene::onEnter() {
     Layer::onEnter();
-    if (!layout) return;
+    if (!layout) {
+        // An offer nobody can see or answer: the game goes on as if it had been declined, from the
+        // next frame, once the game layer has finished opening it.
+        engine::log("ReviveScene: %s cannot be read; the revive offer counts as declined", kLayoutFile);
+        scheduleOnce([this](float) { decline(); }, 0, kCountdownKey);
+        return;
+    }
     if (Widget* panel = Helper::seekWidgetByName(layout, "Panel_2")) {
         panel->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
         panel->setScale(0.1f);

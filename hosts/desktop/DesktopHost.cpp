@@ -1,26 +1,19 @@
 // The desktop host loop.
 #include "hosts/desktop/DesktopHost.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <limits>
 
-#include "engine/audio/AudioService.h"
-#include "engine/backend/sdl/MixerAudioBackend.h"
-#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlWindow.h"
-#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/View.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Renderer.h"
-#include "engine/storage/KeyValueStore.h"
-#include "game/data/GameTools.h"
+#include "hosts/common/HostLaunch.h"
+#include "hosts/desktop/AssetFolder.h"
 #include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/script/SceneCapture.h"
 #include "hosts/desktop/script/ScriptRunner.h"
@@ -31,19 +24,23 @@
 
 namespace host {
 
-namespace {
-bool isDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-}  // namespace
-
-int DesktopHost::run(engine::Application& app) {
-    const std::string assets = _options.assetDir.empty() ? MM_DEFAULT_ASSET_DIR : _options.assetDir;
-    if (!isDirectory(assets)) {
-        std::fprintf(stderr, "merge-meadow: the asset folder %s does not exist\n", assets.c_str());
+int DesktopHost::run(engine::Application& app, const std::vector<std::string>& neededAssets) {
+    LaunchSettings settings;
+    settings.assetDir = _options.assetDir.empty() ? MM_DEFAULT_ASSET_DIR : _options.assetDir;
+    const std::string assetProblem = checkAssetFolder(settings.assetDir, neededAssets);
+    if (!assetProblem.empty()) {
+        std::fprintf(stderr, "merge-meadow: %s\n", assetProblem.c_str());
         return 2;
     }
+    settings.dataDir = _options.dataDir;
+    if (_options.frameGiven || _options.headless) {
+        settings.frame =
+            engine::Size(static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight));
+    }
+    settings.seed = _options.seed;
+    settings.clock = _options.clock;
+    // Headless runs are silent and keep a record of what would have played.
+    settings.sound = !_options.headless;
     if (!_options.scriptPath.empty()) {
         Script script;
         std::string error;
@@ -53,44 +50,28 @@ int DesktopHost::run(engine::Application& app) {
         }
         _script = std::move(script);
     }
-    if (_options.seed) GameTools::seedRandom(*_options.seed);
-    engine::sdl::installBackend();
+    // Without a display the window would run on unseen, so the program says so before the game starts.
+    if (!_options.headless && !_options.monkeyEvents) {
+        std::string problem;
+        if (!engine::sdl::SdlWindow::startVideo(problem)) {
+            std::fprintf(stderr,
+                         "merge-meadow: there is no display for the window (%s); use --headless to run without "
+                         "one, or xvfb-run -a merge-meadow ... to give it a virtual one\n",
+                         problem.c_str());
+            return 2;
+        }
+    }
     _javaSide.openSharedPictures = !_options.headless;
     installDesktopJavaSide(_javaSide);
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setSearchPaths({assets});
-    if (!_options.dataDir.empty()) files.setWritablePath(_options.dataDir);
-    engine::KeyValueStore::getInstance().openFile(files.getWritablePath() + engine::KeyValueStore::kDefaultFileName);
-    // Headless runs are silent and keep a record of what would have played.
-    engine::AudioService& audio = engine::AudioService::getInstance();
-    if (!_options.headless) audio.setBackend(engine::sdl::MixerAudioBackend::openOrSilent());
-
-    engine::Director* director = engine::Director::getInstance();
-    if (_options.clock) {
-        const ClockSetting& c = *_options.clock;
-        engine::Clock& clock = director->getClock();
-        clock.setUtcOffset(c.utcOffsetSeconds);
-        clock.setTime(clock.fromLocalTime(c.year, c.month, c.day, c.hour, c.minute, c.second));
-    }
-    if (_options.frameGiven || _options.headless) {
-        director->setView(engine::View::createWithRect(
-            "My Game",
-            engine::Rect(0, 0, static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight))));
-    }
-    if (!app.applicationDidFinishLaunching()) {
-        std::fprintf(stderr, "merge-meadow: the game failed to start\n");
-        // Whatever it made on the way is let go before the program ends.
-        director->purge();
-        return 1;
-    }
-    if (!director->getView()) {
-        std::fprintf(stderr, "merge-meadow: the game made no view\n");
-        return 1;
+    std::string error;
+    const LaunchResult launched = launchApplication(settings, app, error);
+    if (launched != LaunchResult::Launched) {
+        std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
+        return launched == LaunchResult::NoAssetFolder ? 2 : 1;
     }
     int status = _options.monkeyEvents ? runMonkey(app) : _options.headless ? runHeadless() : runWindow();
     if (status == 0 && !_options.screenshotPath.empty() && !saveScreenshot(_options.screenshotPath)) status = 1;
-    director->purge();
-    audio.setBackend(nullptr);
+    shutDownApplication();
     return status;
 }
 

@@ -3,7 +3,10 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "hosts/common/HostLaunch.h"
 #include "hosts/desktop/DesktopJavaSide.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/script/Script.h"
@@ -18,10 +21,11 @@ class DesktopHost {
 public:
     explicit DesktopHost(const HostOptions& options) : _options(options) {}
     // Sets up files and the view, launches the application and runs frames; the exit status.
-    int run(engine::Application& app);
+    // The asset folder must hold `neededAssets` (paths under it), or nothing starts.
+    int run(engine::Application& app, const std::vector<std::string>& neededAssets = {});
 
-    static constexpr double kHeadlessStep = 1.0 / 60;
-    static constexpr double kMaxWindowStep = 1.0 / 20;
+    static constexpr double kHeadlessStep = kHeadlessFrameStep;
+    static constexpr double kMaxWindowStep = kLongestFrameStep;
     // An arrow key's swipe, in design points.
     static constexpr float kSwipeLength = 200;
 

@@ -12,48 +12,7 @@ bool parseLong(const std::string& text, long& value) {
     value = std::strtol(text.c_str(), &end, 10);
     return end && *end == '\0';
 }
-bool parseDigits(const std::string& text, size_t at, size_t count, int& value) {
-    if (at + count > text.size()) return false;
-    value = 0;
-    for (size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
-}
-
-int daysInMonth(int year, int month) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
 }  // namespace
-
-std::optional<ClockSetting> parseClockSetting(const std::string& text) {
-    ClockSetting c;
-    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') ||
-        text[13] != ':' || text[16] != ':' || !parseDigits(text, 0, 4, c.year) || !parseDigits(text, 5, 2, c.month) ||
-        !parseDigits(text, 8, 2, c.day) || !parseDigits(text, 11, 2, c.hour) || !parseDigits(text, 14, 2, c.minute) ||
-        !parseDigits(text, 17, 2, c.second)) {
-        return std::nullopt;
-    }
-    if (c.year < 1970 || c.month < 1 || c.month > 12 || c.day < 1 || c.day > daysInMonth(c.year, c.month) ||
-        c.hour > 23 || c.minute > 59 || c.second > 59) {
-        return std::nullopt;
-    }
-    const std::string zone = text.substr(19);
-    if (zone == "Z") {
-        c.utcOffsetSeconds = 0;
-    } else if (!zone.empty()) {
-        int hours = 0, minutes = 0;
-        if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':' ||
-            !parseDigits(zone, 1, 2, hours) || !parseDigits(zone, 4, 2, minutes) || hours > 14 || minutes > 59) {
-            return std::nullopt;
-        }
-        c.utcOffsetSeconds = (zone[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
-    }
-    return c;
-}
 
 std::string hostUsage() {
     return "Usage: merge-meadow [options]\n"
@@ -67,8 +26,8 @@ std::string hostUsage() {
            "  --seed N            seed the game's random generator with N (0 to 4294967295)\n"
            "  --script FILE       run the commands of FILE, one a line (see the README):\n"
            "                        wait FRAMES, seconds S, swipe up|down|left|right, drag X1 Y1 X2 Y2,\n"
-           "                        tap X Y, tap NAME, key back, screenshot FILE.png, dump FILE.json,\n"
-           "                        clock +SECONDS, quit\n"
+           "                        tap X Y, tap NAME, wait-for NAME [FRAMES], key back,\n"
+           "                        screenshot FILE.png, dump FILE.json, clock +SECONDS, quit\n"
            "  --monkey N          play N random events headless, checking the game after each one\n"
            "  --level N           open campaign level N (1 to 100) as soon as the title is ready\n"
            "  --preview LAYOUT    show only the layout file LAYOUT (an asset name), for content authors\n"
@@ -79,8 +38,9 @@ std::string hostUsage() {
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // A word starting with "--" is the next option, not this one's value.
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 error = a + " needs a value";
                 return false;
             }

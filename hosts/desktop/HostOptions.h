@@ -6,16 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/ClockSetting.h"
+
 namespace host {
-
-// A calendar time given on the command line, in local time; with an offset, the zone is fixed too.
-struct ClockSetting {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    std::optional<int> utcOffsetSeconds;
-};
-
-// "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DDTHH:MM:SS", optionally followed by "Z" or "+HH:MM" / "-HH:MM".
-std::optional<ClockSetting> parseClockSetting(const std::string& text);
 
 struct HostOptions {
     bool headless = false;

@@ -6,6 +6,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/BeginScene.h"
 #include "game/widgets/CustomManage.h"
+#include "hosts/desktop/AssetFolder.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/LayoutPreviewApplication.h"
@@ -32,5 +33,5 @@ int main(int argc, char** argv) {
     }
     if (options.startLevel) BeginScene::startLevel = *options.startLevel;
     AppDelegate app;
-    return host::DesktopHost(options).run(app);
+    return host::DesktopHost(options).run(app, host::gameAssetFiles());
 }

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
@@ -90,6 +92,155 @@ TEST(ScriptTest, ReportsTheLineOfAFault) {
     EXPECT_EQ(script.commands[0].text, "Button_ok");
     EXPECT_EQ(script.commands[1].kind, host::ScriptCommand::Kind::TapPoint);
     EXPECT_EQ(script.commands[2].text, "10");
+}
+
+TEST(ScriptTest, AByteOrderMarkAndWindowsLineEndsAreText) {
+    host::Script script;
+    std::string error;
+    ASSERT_TRUE(host::parseScript("\xEF\xBB\xBFwait 2\r\n# done\r\nquit\r\n", "bom.txt", script, error)) << error;
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].kind, host::ScriptCommand::Kind::Wait);
+    EXPECT_EQ(script.commands[0].frames, 2);
+    EXPECT_EQ(script.commands[1].kind, host::ScriptCommand::Kind::Quit);
+    EXPECT_EQ(script.commands[1].line, 3);
+    // Only the start of the text may carry the mark.
+    EXPECT_FALSE(host::parseScript("wait 2\n\xEF\xBB\xBFquit\n", "bom.txt", script, error));
+    EXPECT_EQ(error, "bom.txt:2: unknown command \"\xEF\xBB\xBFquit\"");
+}
+
+TEST(ScriptTest, WaitForTakesANameAndAnOptionalLimit) {
+    const struct {
+        const char* text;
+        const char* name;
+        long limit;
+    } good[] = {
+        {"wait-for kaishi1", "kaishi1", host::ScriptCommand::kDefaultWaitFrames},
+        {"wait-for kaishi1 90", "kaishi1", 90},
+        {"wait-for Button ok 0", "Button ok", 0},
+        {"wait-for 12", "12", host::ScriptCommand::kDefaultWaitFrames},
+    };
+    for (const auto& c : good) {
+        host::Script script;
+        std::string error;
+        ASSERT_TRUE(host::parseScript(c.text, "t", script, error)) << error;
+        ASSERT_EQ(script.commands.size(), 1u);
+        EXPECT_EQ(script.commands[0].kind, host::ScriptCommand::Kind::WaitFor) << c.text;
+        EXPECT_EQ(script.commands[0].text, c.name) << c.text;
+        EXPECT_EQ(script.commands[0].frames, c.limit) << c.text;
+    }
+    for (const char* bad : {"wait-for", "wait-for ok -3", "wait-for ok 2.5"}) {
+        host::Script script;
+        std::string error;
+        EXPECT_FALSE(host::parseScript(std::string("wait 1\n") + bad, "t", script, error)) << bad;
+        EXPECT_EQ(error, "t:2: wait-for wants a node name and, after it, a limit in frames") << bad;
+    }
+}
+
+// A node that shows itself after half a second, under a parent that may be hidden.
+struct LateNode {
+    LayerColor* parent = LayerColor::create(Color4B::WHITE, 640, 1066);
+    LayerColor* node = LayerColor::create(Color4B::WHITE, 100, 100);
+    explicit LateNode(Scene* scene) {
+        node->setName("late");
+        node->setPosition(200, 300);
+        node->setVisible(false);
+        node->runAction(Sequence::create(DelayTime::create(0.5), Show::create()));
+        parent->addChild(node);
+        scene->addChild(parent);
+    }
+};
+
+TEST(ScriptTest, WaitForRunsFramesUntilTheNodeIsShown) {
+    TestDriver driver;
+    Scene* scene = Scene::create();
+    driver.runScene(scene);
+    LateNode late(scene);
+    InputLog log;
+    log.watch(late.node, "late");
+    const unsigned long start = driver.frame();
+    std::string error;
+    ASSERT_TRUE(driver.runScript("wait-for late 100\ntap late\n", &error)) << error;
+    EXPECT_TRUE(late.node->isVisible());
+    // Half a second of frames, then the tap's two.
+    EXPECT_GE(driver.frame() - start, 30u + 2u);
+    EXPECT_LE(driver.frame() - start, 32u + 2u);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"late began 250,350", "late ended 250,350"}));
+
+    // A node already shown costs no frame.
+    const unsigned long shown = driver.frame();
+    ASSERT_TRUE(driver.runScript("wait-for late\n", &error)) << error;
+    EXPECT_EQ(driver.frame(), shown);
+}
+
+TEST(ScriptTest, WaitForFailsAtItsLimitWithTheLineAndTheName) {
+    TestDriver driver;
+    Scene* scene = Scene::create();
+    driver.runScene(scene);
+    LateNode late(scene);
+    late.parent->setVisible(false);
+    const struct {
+        const char* script;
+        unsigned long frames;
+        const char* error;
+    } cases[] = {
+        // Shown itself, but under a hidden parent.
+        {"wait 1\nwait-for late 60\n", 61, "script:2: no node named \"late\" was shown within 60 frames"},
+        {"wait-for nothing\ntap late\n", host::ScriptCommand::kDefaultWaitFrames,
+         "script:1: no node named \"nothing\" was shown within 600 frames"},
+        {"wait-for nothing 0\n", 0, "script:1: no node named \"nothing\" was shown within 0 frames"},
+    };
+    for (const auto& c : cases) {
+        const unsigned long start = driver.frame();
+        std::string error;
+        EXPECT_FALSE(driver.runScript(c.script, &error)) << c.script;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(driver.frame() - start, c.frames) << c.script;
+    }
+}
+
+TEST(ScriptTest, ATapOutsideTheFrameIsAFaultOfItsLine) {
+    // 480 x 800 pixels show 640 x 1066.67 design points.
+    TestDriver driver;
+    Scene* scene = Scene::create();
+    driver.runScene(scene);
+    InputLog log;
+    LayerColor* all = LayerColor::create(Color4B::WHITE, 2000, 2000);
+    all->setPosition(-500, -500);
+    scene->addChild(all);
+    log.watch(all, "all");
+    // Partly seen, but with the centre below or right of the frame.
+    LayerColor* low = LayerColor::create(Color4B::WHITE, 100, 100);
+    low->setName("low");
+    low->setPosition(300, -60);
+    scene->addChild(low);
+    LayerColor* edge = LayerColor::create(Color4B::WHITE, 100, 100);
+    edge->setName("edge");
+    edge->setPosition(600, 500);
+    scene->addChild(edge);
+    // The fault is found when the tap runs, after the frames before it.
+    const struct {
+        const char* script;
+        unsigned long frames;
+        const char* error;
+    } cases[] = {
+        {"wait 3\ntap -1 20\n", 3, "script:2: tap at -1,20 is outside the frame (640 x 1066.67)"},
+        {"tap 641 20\n", 0, "script:1: tap at 641,20 is outside the frame (640 x 1066.67)"},
+        {"tap 20 -0.5\n", 0, "script:1: tap at 20,-0.5 is outside the frame (640 x 1066.67)"},
+        {"tap 20 1067\n", 0, "script:1: tap at 20,1067 is outside the frame (640 x 1066.67)"},
+        {"tap low\n", 0, "script:1: the centre of \"low\", 350,-10, is outside the frame (640 x 1066.67)"},
+        {"tap edge\n", 0, "script:1: the centre of \"edge\", 650,550, is outside the frame (640 x 1066.67)"},
+    };
+    for (const auto& c : cases) {
+        const unsigned long start = driver.frame();
+        std::string error;
+        EXPECT_FALSE(driver.runScript(c.script, &error)) << c.script;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(driver.frame() - start, c.frames) << c.script;
+    }
+    EXPECT_EQ(log.lines, std::vector<std::string>());
+    std::string error;
+    ASSERT_TRUE(driver.runScript("tap 0 0\ntap 640 1066\n", &error)) << error;
+    EXPECT_EQ(log.lines.size(), 4u);
 }
 
 TEST(ScriptTest, TapsTheFrontMostVisibleNodeOfAName) {
@@ -294,6 +445,39 @@ TEST(ScriptTest, AScriptFaultStopsTheRunWithItsLine) {
     EXPECT_NE(err.find("run.txt:3: unknown command \"fly\""), std::string::npos) << err;
     EXPECT_NE(host.run("wait 1\ntap go\ntap stop\n", err), 0);
     EXPECT_NE(err.find("run.txt:3: no visible node is named \"stop\""), std::string::npos) << err;
+    EXPECT_EQ(host.run("wait 1\ntap 320 1100\n", err), 1);
+    EXPECT_NE(err.find("run.txt:2: tap at 320,1100 is outside the frame (640 x 1066.67)"), std::string::npos) << err;
+    EXPECT_EQ(host.run("wait-for gone 5\n", err), 1);
+    EXPECT_NE(err.find("run.txt:1: no node named \"gone\" was shown within 5 frames"), std::string::npos) << err;
+}
+
+TEST(ScriptTest, AScriptSavedWithAByteOrderMarkAndWindowsLineEndsRuns) {
+    HostRun host;
+    std::string err;
+    const std::string dump = host.dir + "/after.json";
+    ASSERT_EQ(host.run("\xEF\xBB\xBFwait-for go\r\ntap go\r\nwait 1\r\ndump " + dump + "\r\n", err), 0) << err;
+    const nlohmann::json tree = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(tree["children"][1]["text"], "1");
+}
+
+// An option given without its value names itself, not the option that follows.
+TEST(ScriptTest, AnOptionWithoutItsValueIsNamed) {
+    for (const char* option : {"--frames", "--frame", "--assets", "--data-dir", "--clock", "--seed", "--script",
+                               "--monkey", "--level", "--preview", "--screenshot"}) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {option, "--headless"}, {option, "--data-dir", "/tmp/x"}, {"--headless", option}}) {
+            host::HostOptions o;
+            std::string error;
+            EXPECT_FALSE(host::parseHostOptions(args, o, error)) << option;
+            EXPECT_EQ(error, std::string(option) + " needs a value") << args[1];
+        }
+    }
+    // A value may start with one dash.
+    host::HostOptions o;
+    std::string error;
+    EXPECT_TRUE(host::parseHostOptions({"--script", "-run.txt", "--data-dir", "-data"}, o, error)) << error;
+    EXPECT_EQ(o.scriptPath, "-run.txt");
+    EXPECT_EQ(o.dataDir, "-data");
 }
 
 TEST(ScriptTest, OptionsOfTheProgram) {
@@ -315,6 +499,7 @@ TEST(ScriptTest, OptionsOfTheProgram) {
         EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
     }
     const std::string usage = host::hostUsage();
+    EXPECT_NE(usage.find("wait-for NAME [FRAMES]"), std::string::npos);
     for (const char* option :
          {"--headless", "--frames", "--frame", "--assets", "--data-dir", "--seed", "--clock", "--script", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;

@@ -3,10 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/core/Director.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Widget.h"
 #include "game/app/BeginScene.h"
 #include "game/app/LoadingScene.h"
+#include "game/board/BoardState.h"
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
@@ -34,18 +36,21 @@ Board levelsOf(GameLayer* game) {
     return rows;
 }
 
-void layOut(GameLayer* game, const Board& rows) {
-    for (Floor* cell : game->grid) {
-        if (cell->Tiled) cell->Tiled->wipeTiled();
-    }
+// Puts plain tiles of these levels (top row first) and a score on the board.
+void layOut(GameLayer* game, const Board& rows, int score = 0) {
+    BoardState board = game->getBoard();
+    board.score = score;
     for (int r = 0; r < 4; ++r) {
         for (int j = 0; j < 4; ++j) {
-            if (rows[static_cast<size_t>(r)][static_cast<size_t>(j)] <= 0) continue;
-            Tiled* tile = game->getNewTiled();
-            tile->setFloor(game->getFloor(3 - r, j));
-            tile->initTiled(10, rows[static_cast<size_t>(r)][static_cast<size_t>(j)]);
+            TileState& tile = board.tile(3 - r, j);
+            tile = TileState();
+            const int level = rows[static_cast<size_t>(r)][static_cast<size_t>(j)];
+            if (level <= 0) continue;
+            tile.present = true;
+            tile.level = level;
         }
     }
+    game->setBoard(board);
 }
 
 bool inEndlessGame(GameDriver& g) {
@@ -98,8 +103,7 @@ TEST(EndlessGameTest, PlaysResumesEndsAndStartsAgain) {
     EXPECT_EQ(g.game()->getScore(), savedScore);
 
     // A board that sticks after the next move, with a known score.
-    g.game()->score = 250;
-    layOut(g.game(), {{3, 4, 3, 4}, {4, 3, 4, 3}, {3, 4, 3, 4}, {0, 5, 6, 7}});
+    layOut(g.game(), {{3, 4, 3, 4}, {4, 3, 4, 3}, {3, 4, 3, 4}, {0, 5, 6, 7}}, 250);
     g.swipe(MOVE_LEFT);
     ASSERT_TRUE(g.runUntil([&] { return g.game()->getChildByTag(2) != nullptr; }, 120)) << "no revive offer";
     auto* revive = dynamic_cast<ReviveScene*>(g.game()->getChildByTag(2));
@@ -131,8 +135,7 @@ ReviveScene* reviveOffer(GameDriver& g, int gold, int best, int score) {
     SAdminister* profile = SAdminister::getInstance();
     profile->changeGold(gold - profile->getTotalGold());
     profile->setHighScore(best);
-    g.game()->score = score;
-    layOut(g.game(), {{1, 3, 1, 3}, {3, 1, 3, 1}, {1, 3, 1, 3}, {0, 5, 6, 7}});
+    layOut(g.game(), {{1, 3, 1, 3}, {3, 1, 3, 1}, {1, 3, 1, 3}, {0, 5, 6, 7}}, score);
     g.swipe(MOVE_LEFT);
     if (!g.runUntil([&] { return g.game()->getChildByTag(2) != nullptr; }, 120)) return nullptr;
     return dynamic_cast<ReviveScene*>(g.game()->getChildByTag(2));
@@ -244,18 +247,132 @@ TEST(EndlessGameTest, SavedBoardsOfTheWrongSizeOrRangeAreIgnored) {
     }
 }
 
-TEST(EndlessGameTest, OnlyBoardsWorthKeepingAreSaved) {
+// Runs one life of the game in a process of its own, which ends at once when `play` returns, as a
+// killed or closed game does: nothing is saved on the way out. False when `play` failed.
+template <typename Play>
+bool runAndClose(GameDriver& g, Play play) {
+    const pid_t child = fork();
+    if (child == 0) {
+        g.launch();
+        _exit(play() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A swipe's touch, without the frames that show the move.
+void swipeOnly(GameDriver& g, MoveDir dir) {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 from(win.width / 2, win.height / 2);
+    static const engine::Vec2 kSteps[] = {engine::Vec2(0, 200), engine::Vec2(0, -200), engine::Vec2(-200, 0),
+                                          engine::Vec2(200, 0)};
+    g.driver().swipe(from, from + kSteps[dir], 3);
+}
+
+TEST(EndlessGameTest, TheBestIsKeptWhenTheGameIsClosedDuringTheCountUp) {
     GameDriver g;
+    ASSERT_TRUE(runAndClose(g, [&] {
+        if (!startEndless(g)) return false;
+        layOut(g.game(), {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {7, 7, 0, 0}}, 600);
+        g.swipe(MOVE_LEFT);  // a 256: the best merge so far
+        layOut(g.game(), {{3, 4, 3, 4}, {4, 3, 4, 3}, {3, 4, 3, 4}, {0, 5, 6, 7}}, 868);
+        g.swipe(MOVE_LEFT);
+        if (!g.tapWhenShown("Button_xiaci", 120)) return false;
+        if (!g.runUntil([&] { return g.game()->getChildByTag(3) != nullptr; }, 200)) return false;
+        g.driver().runFrames(10);  // the score is still counting up
+        auto* result = dynamic_cast<OverScene2*>(g.game()->getChildByTag(3));
+        return result && result->getShownScore() < 868;
+    }));
     g.launch();
     ASSERT_TRUE(startEndless(g));
+    EXPECT_EQ(SAdminister::getInstance()->getHighScore(), 868);
+    EXPECT_EQ(SAdminister::getInstance()->getmaxNum(), 256);
+    EXPECT_EQ(g.game()->getScore(), 0);  // the finished game is gone
+}
+
+TEST(EndlessGameTest, AGameClosedRightAfterASwipeComesBackWithThatSwipe) {
+    GameDriver g;
+    Board afterSwipe;
+    ASSERT_TRUE(runAndClose(g, [&] {
+        if (!startEndless(g)) return false;
+        layOut(g.game(), {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 2, 0}, {0, 1, 1, 3}}, 40);
+        swipeOnly(g, MOVE_LEFT);  // closed within the slides' 0.1 s
+        return g.game()->getScore() == 44;
+    }));
+    g.launch();
+    ASSERT_TRUE(startEndless(g));
+    EXPECT_EQ(g.game()->getScore(), 44);
+    const Board shown = levelsOf(g.game());
+    EXPECT_EQ(shown[3][0], 2);  // the two 2s merged
+    EXPECT_EQ(shown[3][1], 3);
+    EXPECT_EQ(shown[2][0], 2);
+    EXPECT_EQ(tilesOn(g.game()), 4);  // with the tile the move gave
+}
+
+TEST(EndlessGameTest, AStuckBoardComesBackOnItsReviveOffer) {
+    GameDriver g;
+    ASSERT_TRUE(runAndClose(g, [&] {
+        if (!startEndless(g)) return false;
+        layOut(g.game(), {{3, 4, 3, 4}, {4, 3, 4, 3}, {3, 4, 3, 4}, {0, 5, 6, 7}}, 868);
+        g.swipe(MOVE_LEFT);
+        return g.runUntil([&] { return g.game()->getChildByTag(2) != nullptr; }, 120);
+    }));
+    g.launch();
+    ASSERT_TRUE(g.tapWhenShown("kaishi1", 1200));
+    ASSERT_TRUE(g.runUntil([&] { return g.game() && g.game()->getChildByTag(2) != nullptr; }, 900))
+        << "the stuck board opened as a playable one";
+    EXPECT_EQ(g.game()->getScore(), 868);
+    EXPECT_TRUE(g.game()->isOver());
+    EXPECT_EQ(tilesOn(g.game()), 16);
+}
+
+TEST(EndlessGameTest, APaidReviveIsKeptWhenTheGameIsClosedBeforeTheNextSwipe) {
+    GameDriver g;
+    Board revived;
+    ASSERT_TRUE(runAndClose(g, [&] {
+        if (!reviveOffer(g, 38, 0, 10)) return false;
+        if (!g.tapWhenShown("Button_shiyong", 60)) return false;
+        g.driver().runFrames(10);  // the clean-up is still under way
+        return SAdminister::getInstance()->getTotalGold() == 0;
+    }));
+    g.launch();
+    EXPECT_EQ(SAdminister::getInstance()->getTotalGold(), 0);
+    ASSERT_TRUE(startEndless(g)) << "the revived board did not come back playable";
+    for (const auto& row : levelsOf(g.game())) {
+        for (int level : row) EXPECT_TRUE(level == 0 || level >= 3) << level;
+    }
+    EXPECT_EQ(g.game()->getScore(), 10);
+}
+
+TEST(EndlessGameTest, ANewGamesStartingTilesComeBack) {
+    GameDriver g;
+    std::string start;
+    ASSERT_TRUE(runAndClose(g, [&] { return startEndless(g); }));
+    g.launch();
+    start = engine::KeyValueStore::getInstance().getStringForKey("tabledata");
+    ASSERT_TRUE(startEndless(g));
+    std::string shown;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            Floor* cell = g.game()->getFloor(i, j);
+            shown += std::to_string(cell->Tiled ? cell->Tiled->Level : 0) + ",";
+        }
+    }
+    EXPECT_EQ(shown, start);
+    EXPECT_EQ(tilesOn(g.game()), 2);
+}
+
+TEST(EndlessGameTest, ASavedBoardThatCannotBeReadTakesItsScoreWithIt) {
+    GameDriver g;
+    g.launch();
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-    store.setStringForKey("tabledata", "0");
-    layOut(g.game(), {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 1, 0}});
-    g.swipe(MOVE_LEFT);  // two small tiles after the spawn: weight 2, not saved
-    EXPECT_EQ(store.getStringForKey("tabledata"), "0");
-    layOut(g.game(), {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 4, 0}});
-    g.swipe(MOVE_LEFT);  // one tile of level 4 is worth keeping
-    EXPECT_NE(store.getStringForKey("tabledata"), "0");
+    store.setStringForKey("tabledata", "1,1,1,");
+    store.setIntegerForKey("tablescore", 500);
+    ASSERT_TRUE(startEndless(g));
+    EXPECT_EQ(g.game()->getScore(), 0);
+    EXPECT_EQ(tilesOn(g.game()), 2);
+    EXPECT_EQ(store.getIntegerForKey("tablescore"), 0);
 }
 
 }  // namespace

@@ -63,6 +63,12 @@ TestDriver::~TestDriver() {
     if (_dataDir.rfind("/tmp/merge-meadow-test-", 0) == 0) std::filesystem::remove_all(_dataDir, ignored);
 }
 
+std::string TestDriver::sourceAssetRoot() { return MM_SOURCE_ASSET_DIR; }
+
+void TestDriver::setAssetRoot(const std::string& root) {
+    engine::FileUtils::getInstance().setSearchPaths({root, MM_TEST_FIXTURE_DIR});
+}
+
 void TestDriver::runScene(engine::Scene* scene) { Director::getInstance()->runWithScene(scene); }
 
 engine::Scene* TestDriver::scene() const { return Director::getInstance()->getRunningScene(); }

@@ -66,6 +66,10 @@ public:
     bool runScript(const std::string& text, std::string* error = nullptr);
 
     const std::string& dataDir() const { return _dataDir; }
+    // Content is read from `root` instead of the source tree's assets/ (the test fixtures stay
+    // behind it), for runs on a changed copy of the content.
+    void setAssetRoot(const std::string& root);
+    static std::string sourceAssetRoot();
 
 private:
     std::string _dataDir;

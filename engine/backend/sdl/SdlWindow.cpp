@@ -18,9 +18,24 @@ struct SdlWindow::Impl {
     bool mouseDown = false;
 };
 
-std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height) {
+bool SdlWindow::startVideo(std::string& problem) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log("SdlWindow: cannot start video: %s", SDL_GetError());
+        problem = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "offscreen") {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        problem = "SDL found only its offscreen video driver, which shows nothing";
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height) {
+    std::string problem;
+    if (!startVideo(problem)) {
+        log("SdlWindow: cannot start video: %s", problem.c_str());
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();

@@ -27,6 +27,9 @@ public:
         std::vector<KeyCode> swipeKeys;
     };
 
+    // Starts SDL's video for a window; false, with `problem` saying why, where there is no display.
+    // SDL falls back to its offscreen driver when it finds none, and a window there is seen by nobody.
+    static bool startVideo(std::string& problem);
     // Opens a resizable window of the given frame size; nothing (with a log line) on failure.
     static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height);
     ~SdlWindow();

@@ -17,6 +17,14 @@ bool toNumber(const std::string& text, double& value) {
     return end && *end == '\0' && std::isfinite(value);
 }
 
+// A whole, non-negative number of frames.
+bool toFrames(const std::string& text, long& frames) {
+    double n = 0;
+    if (!toNumber(text, n) || n < 0 || n != std::floor(n) || n > 1e9) return false;
+    frames = static_cast<long>(n);
+    return true;
+}
+
 bool hasExtension(const std::string& name, const char* extension) {
     const std::string tail(extension);
     return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
@@ -48,13 +56,27 @@ bool parseCommand(const std::string& line, ScriptCommand& c, std::string& what) 
         return at == std::string::npos ? std::string() : line.substr(at);
     };
     if (verb == "wait") {
-        double n = 0;
-        if (args != 1 || !toNumber(words[1], n) || n < 0 || n != std::floor(n) || n > 1e9) {
+        if (args != 1 || !toFrames(words[1], c.frames)) {
             what = "wait wants a whole number of frames";
             return false;
         }
         c.kind = ScriptCommand::Kind::Wait;
-        c.frames = static_cast<long>(n);
+    } else if (verb == "wait-for") {
+        // A number as the last word is the limit; the name is what comes before it, blanks and all.
+        c.kind = ScriptCommand::Kind::WaitFor;
+        c.text = rest();
+        c.frames = ScriptCommand::kDefaultWaitFrames;
+        bool ok = args >= 1;
+        double n = 0;
+        if (args >= 2 && toNumber(words.back(), n)) {
+            ok = toFrames(words.back(), c.frames);
+            const size_t nameEnd = c.text.find_last_not_of(" \t", c.text.size() - words.back().size() - 1);
+            c.text.erase(nameEnd + 1);
+        }
+        if (!ok) {
+            what = "wait-for wants a node name and, after it, a limit in frames";
+            return false;
+        }
     } else if (verb == "seconds") {
         if (args != 1 || !toNumber(words[1], c.seconds) || c.seconds < 0 || c.seconds > 1e7) {
             what = "seconds wants a number of seconds";
@@ -145,7 +167,10 @@ bool parseCommand(const std::string& line, ScriptCommand& c, std::string& what) 
 bool parseScript(const std::string& text, const std::string& name, Script& out, std::string& error) {
     out.name = name;
     out.commands.clear();
-    std::istringstream lines(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream lines(
+        text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? text.substr(kByteOrderMark.size()) : text);
     std::string line;
     int number = 0;
     while (std::getline(lines, line)) {

@@ -1,6 +1,8 @@
 // Running scripts.
 #include "hosts/desktop/script/ScriptRunner.h"
 
+#include <cstdio>
+
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/scene/Scene.h"
@@ -12,6 +14,29 @@ namespace host {
 
 namespace {
 engine::EventDispatcher* input() { return engine::Director::getInstance()->getEventDispatcher(); }
+
+std::string numberText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+std::string pointText(const engine::Vec2& at) { return numberText(at.x) + "," + numberText(at.y); }
+
+// What the window shows, in design points: no finger touches outside it.
+engine::Rect frame() {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size size = director->getVisibleSize();
+    return engine::Rect(origin.x, origin.y, size.width, size.height);
+}
+
+bool inFrame(const engine::Vec2& at) { return frame().containsPoint(at); }
+
+std::string frameText() {
+    const engine::Size size = frame().size;
+    return "(" + numberText(size.width) + " x " + numberText(size.height) + ")";
+}
 }  // namespace
 
 bool ScriptRunner::step() { return _stepFrame().has_value(); }
@@ -59,6 +84,10 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error
                 break;
             }
             case ScriptCommand::Kind::TapPoint:
+                if (!inFrame(c.from)) {
+                    error = where + "tap at " + pointText(c.from) + " is outside the frame " + frameText();
+                    return Outcome::Failed;
+                }
                 running = tap(c.from);
                 break;
             case ScriptCommand::Kind::TapName: {
@@ -67,7 +96,26 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error
                     error = where + "no visible node is named \"" + c.text + "\"";
                     return Outcome::Failed;
                 }
-                running = tap(centreOf(node));
+                const engine::Vec2 centre = centreOf(node);
+                if (!inFrame(centre)) {
+                    error = where + "the centre of \"" + c.text + "\", " + pointText(centre) +
+                            ", is outside the frame " + frameText();
+                    return Outcome::Failed;
+                }
+                running = tap(centre);
+                break;
+            }
+            case ScriptCommand::Kind::WaitFor: {
+                long waited = 0;
+                while (!findNodeByName(director->getRunningScene(), c.text, true)) {
+                    if (waited == c.frames) {
+                        error = where + "no node named \"" + c.text + "\" was shown within " +
+                                std::to_string(c.frames) + " frames";
+                        return Outcome::Failed;
+                    }
+                    if (!step()) return Outcome::Stopped;
+                    ++waited;
+                }
                 break;
             }
             case ScriptCommand::Kind::KeyBack:

@@ -1,8 +1,10 @@
 // The persistent store: values across a reopen, defaults, write-through, crashes mid-write,
-// two processes at once, and damaged files set aside.
+// two processes at once, stores that cannot be written, and damaged files set aside.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +22,11 @@
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "tests/support/TestDriver.h"
+#include "tests/support/Unprivileged.h"
 
 using engine::KeyValueStore;
+using testing_support::ChildChecks;
+using testing_support::ChildOutcome;
 using testing_support::TestDriver;
 
 namespace {
@@ -318,6 +323,227 @@ TEST_F(KeyValueStoreTest, AFolderThatCannotHoldTheFileFallsBackToMemory) {
     EXPECT_NE(logLines[0].find("plain-file/store.db"), std::string::npos);
     store.setBoolForKey("music", true);
     EXPECT_TRUE(store.getBoolForKey("music"));
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+size_t countLinesWith(const std::vector<std::string>& lines, const std::string& part) {
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(),
+                                             [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+}
+
+// The values a player's store holds before the tests below take its write access away.
+void fillStore(const std::string& path) {
+    KeyValueStore store;
+    store.openFile(path);
+    store.setIntegerForKey("gold", 120);
+    store.setStringForKey("tabledata", "0,5,6,7,3,4,3,4,4,3,4,3,3,4,3,4,");
+    store.setBoolForKey("music", false);
+}
+
+// A run that ended without closing the store: its last set is still only in the write-ahead log.
+void leaveLatestInTheLog(const std::string& path) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto* store = new KeyValueStore();  // never closed, as by a crash
+        store->openFile(path);
+        store->setIntegerForKey("gold", 121);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+// What a store that cannot be written must still give, and how it must take new values: they hold
+// for the rest of the run, the file keeps its bytes, and one line says that progress is not saved.
+bool playsOnWithoutSaving(KeyValueStore& store, const std::string& path, int gold,
+                          const std::vector<std::string>& logLines, ChildChecks& check) {
+    check.expect(store.getIntegerForKey("gold") == gold, "gold is " + std::to_string(store.getIntegerForKey("gold")));
+    check.expect(store.getStringForKey("tabledata") == "0,5,6,7,3,4,3,4,4,3,4,3,3,4,3,4,", "the saved board");
+    check.expect(!store.getBoolForKey("music", true), "the music switch");
+    for (int i = 0; i < 30; ++i) store.setIntegerForKey("gold", 500 + i);
+    store.setStringForKey("tabledata", "0");
+    store.deleteValueForKey("music");
+    check.expect(store.getIntegerForKey("gold") == 529, "a new value holds for the run");
+    check.expect(store.getStringForKey("tabledata") == "0", "a new text holds for the run");
+    check.expect(!store.hasKey("music"), "a deleted key stays deleted for the run");
+    check.expect(store.isInMemory(), "the store plays on in memory");
+    check.expect(logLines.size() == 1, std::to_string(logLines.size()) + " log lines");
+    check.expect(countLinesWith(logLines, path) == 1 && countLinesWith(logLines, "cannot be saved") == 1,
+                 "one line names the file and says progress cannot be saved: " +
+                     (logLines.empty() ? std::string("(none)") : logLines.front()));
+    return check.ok;
+}
+
+TEST_F(KeyValueStoreTest, AStoreOpenedReadOnlyLoadsAndLeavesItsFileAsItWas) {
+    // Works as root too: the store is opened read-only on purpose, as it opens by itself when the
+    // player may not write the file or its folder.
+    fillStore(path);
+    const std::string before = readFile(path);
+    const std::vector<std::string> filesBefore = filesIn(driver.dataDir());
+    KeyValueStore store;
+    EXPECT_TRUE(store.openFileReadOnly(path));
+    ChildChecks check;
+    EXPECT_TRUE(playsOnWithoutSaving(store, path, 120, logLines, check));
+    store.close();
+    EXPECT_TRUE(readFile(path) == before) << "the file changed";
+    EXPECT_EQ(filesIn(driver.dataDir()), filesBefore) << "no side file, nothing set aside";
+    KeyValueStore again;
+    ASSERT_TRUE(again.openFile(path));
+    EXPECT_EQ(again.getIntegerForKey("gold"), 120);
+}
+
+TEST_F(KeyValueStoreTest, AStoreThePlayerMayNotWriteLoadsAndIsNeverSetAside) {
+    struct Case {
+        const char* name;
+        mode_t fileMode;
+        mode_t folderMode;
+        bool latestInTheLog;
+    };
+    const Case cases[] = {
+        {"a read-only file", 0444, 0777, false},
+        {"a read-only folder", 0666, 0555, false},
+        {"a read-only file in a read-only folder", 0444, 0555, false},
+        {"all read-only, the latest value still in the log", 0444, 0555, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = driver.dataDir() + "/ro";
+        const std::string file = dir + "/store.db";
+        std::filesystem::create_directories(dir);
+        fillStore(file);
+        if (c.latestInTheLog) {
+            leaveLatestInTheLog(file);
+            ASSERT_TRUE(std::filesystem::exists(file + "-wal"));
+        }
+        const std::vector<std::string> names = filesIn(dir);
+        std::map<std::string, std::string> bytes;
+        for (const std::string& name : names) {
+            bytes[name] = readFile(dir + "/" + name);
+            chmod((dir + "/" + name).c_str(), c.fileMode);
+        }
+        chmod(driver.dataDir().c_str(), 0755);
+        chmod(dir.c_str(), c.folderMode);
+
+        const ChildOutcome outcome = testing_support::runUnprivileged([&] {
+            std::vector<std::string> lines;
+            engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+            ChildChecks check;
+            KeyValueStore store;
+            check.expect(!store.openFile(file), "openFile says values will not be kept");
+            return playsOnWithoutSaving(store, file, c.latestInTheLog ? 121 : 120, lines, check);
+        });
+        chmod(dir.c_str(), 0755);
+        if (outcome == ChildOutcome::Unavailable) GTEST_SKIP() << "cannot run as an ordinary user here";
+        EXPECT_EQ(outcome, ChildOutcome::Passed);
+        EXPECT_EQ(filesIn(dir), names) << "nothing set aside, no stray side file";
+        for (const std::string& name : names)
+            EXPECT_TRUE(readFile(dir + "/" + name) == bytes[name]) << name << " changed";
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST_F(KeyValueStoreTest, FailingWritesAreLoggedOnceAndPlayGoesOnWithTheNewValues) {
+    fillStore(path);
+    // A disk that takes no more bytes: the child may not grow any file, root or not.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::vector<std::string> lines;
+        engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        ChildChecks check;
+        KeyValueStore store;
+        check.expect(store.openFile(path), "the store opens for writing");
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &none);
+        _exit(playsOnWithoutSaving(store, path, 120, lines, check) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child crashed or failed its checks";
+    EXPECT_EQ(filesIn(driver.dataDir()), (std::vector<std::string>{"store.db"})) << "nothing set aside";
+    KeyValueStore store;
+    ASSERT_TRUE(store.openFile(path));
+    EXPECT_EQ(store.getIntegerForKey("gold"), 120);
+    EXPECT_FALSE(store.getBoolForKey("music", true));
+}
+
+TEST_F(KeyValueStoreTest, AStoreThatCannotBeOpenedIsLeftWhereItIs) {
+    // A folder where the file should be: whatever it is, it is not the game's to move.
+    std::filesystem::create_directories(path + "/keep");
+    KeyValueStore store;
+    EXPECT_FALSE(store.openFile(path));
+    EXPECT_TRUE(store.isInMemory());
+    store.setIntegerForKey("gold", 3);
+    EXPECT_EQ(store.getIntegerForKey("gold"), 3);
+    EXPECT_TRUE(std::filesystem::exists(path + "/keep"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find(path), std::string::npos) << logLines[0];
+
+    // A file its player may not even read.
+    std::filesystem::remove_all(path);
+    fillStore(path);
+    chmod(path.c_str(), 0);
+    chmod(driver.dataDir().c_str(), 0777);
+    const ChildOutcome outcome = testing_support::runUnprivileged([&] {
+        ChildChecks check;
+        KeyValueStore unreadable;
+        check.expect(!unreadable.openFile(path), "openFile says values will not be kept");
+        check.expect(unreadable.getIntegerForKey("gold", 7) == 7, "nothing is read");
+        return check.ok;
+    });
+    chmod(path.c_str(), 0644);
+    if (outcome == ChildOutcome::Unavailable) GTEST_SKIP() << "cannot run as an ordinary user here";
+    EXPECT_EQ(outcome, ChildOutcome::Passed);
+    EXPECT_EQ(filesIn(driver.dataDir()), (std::vector<std::string>{"store.db"}));
+}
+
+TEST_F(KeyValueStoreTest, ADamagedFileIsSetAsideWithEverythingItHeld) {
+    // Another program's database, left by a run that crashed: its latest rows are still in the log.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE entries (x INTEGER); INSERT INTO entries VALUES (7)",
+                     nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    writeFile(path + "-journal", "old journal");
+    ASSERT_FALSE(readFile(path + "-wal").empty());
+
+    KeyValueStore store;
+    EXPECT_TRUE(store.openFile(path));
+    store.setIntegerForKey("gold", 1);
+    // Nothing of the old file is left beside the new store, and the file set aside still holds
+    // every row, the log's included (SQLite reads it with the side files named after it).
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        EXPECT_FALSE(std::filesystem::exists(path + side) &&
+                     readFile(path + side) == readFile(path + ".corrupt" + side))
+            << side;
+    }
+    EXPECT_NE(readFile(path + "-journal"), "old journal");
+    sqlite3* aside = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((path + ".corrupt").c_str(), &aside, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* rows = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(aside, "SELECT x FROM entries", -1, &rows, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(rows, 0), 7);
+    sqlite3_finalize(rows);
+    sqlite3_close(aside);
+    store.close();
+    KeyValueStore again;
+    ASSERT_TRUE(again.openFile(path));
+    EXPECT_EQ(again.getIntegerForKey("gold"), 1);
+    EXPECT_EQ(again.getAllKeys(), std::vector<std::string>{"gold"});
 }
 
 }  // namespace

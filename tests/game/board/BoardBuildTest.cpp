@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Widget.h"
+#include "game/board/BoardRules.h"
 #include "game/board/Floor.h"
 #include "game/board/Tiled.h"
 #include "game/bridge/SPlatformMethod.h"
@@ -33,12 +34,11 @@ TEST(BoardBuildTest, MapObjectsBecomeTilesAndCells) {
     EXPECT_EQ(top1->Tiled->compoundBuff, 2);
     // A number tile object with "num" 0 is an empty placeholder that numbers may move into.
     ASSERT_NE(layer->getFloor(3, 2)->Tiled, nullptr);
-    EXPECT_TRUE(layer->getFloor(3, 2)->Tiled->isNull());
+    EXPECT_TRUE(BoardRules::isNullTile(layer->getBoard().tile(3, 2)));
     Floor* spawn = layer->getFloor(1, 3);
     EXPECT_EQ(spawn->Type, 26);
     ASSERT_NE(spawn->Tiled, nullptr);  // a special cell with a tile under it
     EXPECT_EQ(spawn->Tiled->Level, 3);
-    EXPECT_TRUE(layer->hasSpawnCells);
     EXPECT_EQ(layer->getFloor(0, 0)->Type, 16);
     EXPECT_EQ(layer->getFloor(0, 1)->rightOpen, 0);
     EXPECT_EQ(layer->getFloor(0, 2)->leftOpen, 0);
@@ -71,7 +71,7 @@ TEST(BoardBuildTest, OddObjectCoordinatesAreSkippedOrKeptToTheBoard) {
         board.load(c.level);
         engine::setLogSink(nullptr);
         GameLayer* layer = board.layer();
-        EXPECT_EQ(layer->rows, c.rows) << c.what;
+        EXPECT_EQ(layer->getBoard().rows, c.rows) << c.what;
         int tiles = 0;
         for (const Floor* cell : layer->grid) tiles += cell->Tiled ? 1 : 0;
         EXPECT_EQ(tiles, c.tiles) << c.what;
@@ -117,11 +117,11 @@ TEST(BoardBuildTest, LiveWindowAndScaleFollowTheMapsShape) {
         BoardFixture board;
         board.load(c.level);
         GameLayer* layer = board.layer();
-        EXPECT_EQ(layer->rows, c.rows) << c.level;
-        EXPECT_EQ(layer->cols, c.cols) << c.level;
-        EXPECT_EQ(layer->firstRow, c.firstRow) << c.level;
-        EXPECT_EQ(layer->endRow, c.endRow) << c.level;
-        EXPECT_EQ(layer->scrollMode, c.scrollMode) << c.level;
+        EXPECT_EQ(layer->getBoard().rows, c.rows) << c.level;
+        EXPECT_EQ(layer->getBoard().cols, c.cols) << c.level;
+        EXPECT_EQ(layer->getBoard().firstRow, c.firstRow) << c.level;
+        EXPECT_EQ(layer->getBoard().endRow, c.endRow) << c.level;
+        EXPECT_EQ(layer->getBoard().scrollMode, c.scrollMode) << c.level;
         EXPECT_FLOAT_EQ(layer->getFloor(0, 0)->getScale(), c.scale) << c.level;
         // Cells sit 130 x 164 apart at the board's scale.
         const Vec2 step = layer->getFloor(1, 1)->getPosition() - layer->getFloor(0, 0)->getPosition();
@@ -211,8 +211,8 @@ TEST(BoardBuildTest, TallBoardsDrawOnlyTheirLiveRows) {
         BoardFixture board;
         board.load(level);
         GameLayer* layer = board.layer();
-        const int hidden = layer->firstRow > 0 ? layer->firstRow - 1 : layer->endRow;
-        const int live = layer->firstRow > 0 ? layer->firstRow : layer->endRow - 1;
+        const int hidden = layer->getBoard().firstRow > 0 ? layer->getBoard().firstRow - 1 : layer->getBoard().endRow;
+        const int live = layer->getBoard().firstRow > 0 ? layer->getBoard().firstRow : layer->getBoard().endRow - 1;
         board.setLevels({});
         Tiled* waiting = board.put(hidden, 1, 10);
         Tiled* shown = board.put(live, 1, 10);
@@ -220,7 +220,7 @@ TEST(BoardBuildTest, TallBoardsDrawOnlyTheirLiveRows) {
         const std::optional<engine::Image> all = board.driver().capture();
         ASSERT_TRUE(all) << level;
         waiting->setVisible(false);
-        for (int j = 0; j < layer->cols; ++j) layer->getFloor(hidden, j)->setVisible(false);
+        for (int j = 0; j < layer->getBoard().cols; ++j) layer->getFloor(hidden, j)->setVisible(false);
         board.driver().runFrames(1);
         EXPECT_EQ(board.driver().capture()->pixels, all->pixels) << level << ": row " << hidden << " shows";
         shown->setVisible(false);
@@ -251,7 +251,7 @@ TEST(BoardBuildTest, MissingMapGivesAnEmptyGameNotACrash) {
     board.load(18);
     engine::setLogSink(nullptr);
     GameLayer* layer = board.layer();
-    EXPECT_EQ(layer->rows, 0);
+    EXPECT_EQ(layer->getBoard().rows, 0);
     EXPECT_TRUE(layer->grid.empty());
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("gives no board") != std::string::npos; }),
@@ -294,9 +294,8 @@ TEST(BoardBuildTest, TallBoardsScrollOnceNoGemIsLeft) {
     board.setLevels({{1, 0, 0, 0}});
     board.swipe(MOVE_RIGHT);
     board.driver().runFrames(60);
-    EXPECT_EQ(board.layer()->firstRow, 2);
-    EXPECT_EQ(board.layer()->endRow, 8);
-    EXPECT_FALSE(board.layer()->scrollPending);
+    EXPECT_EQ(board.layer()->getBoard().firstRow, 2);
+    EXPECT_EQ(board.layer()->getBoard().endRow, 8);
 }
 
 // The shipped tall level: its only gem sits in a cloud at row 1, and the board climbs once a merge
@@ -305,8 +304,8 @@ TEST(BoardBuildTest, TheTallMeadowClimbsOnceItsCloudIsBroken) {
     BoardFixture board;
     board.load(22);  // map/guan6.tmx
     GameLayer* layer = board.layer();
-    ASSERT_EQ(layer->rows, 9);
-    ASSERT_EQ(layer->scrollMode, 1);
+    ASSERT_EQ(layer->getBoard().rows, 9);
+    ASSERT_EQ(layer->getBoard().scrollMode, 1);
     Tiled* cloud = layer->getFloor(1, 2)->Tiled;
     ASSERT_NE(cloud, nullptr);
     EXPECT_EQ(cloud->Type, 28);
@@ -316,7 +315,7 @@ TEST(BoardBuildTest, TheTallMeadowClimbsOnceItsCloudIsBroken) {
     board.swipe(MOVE_RIGHT);
     board.driver().runFrames(60);
     EXPECT_EQ(layer->getFloor(1, 2)->Tiled, cloud);
-    EXPECT_EQ(layer->firstRow, 0);
+    EXPECT_EQ(layer->getBoard().firstRow, 0);
 
     // Two 2s merge next to the cloud: it breaks, the gem is free and the board climbs two rows.
     board.put(1, 0, 1);
@@ -326,8 +325,8 @@ TEST(BoardBuildTest, TheTallMeadowClimbsOnceItsCloudIsBroken) {
     EXPECT_EQ(layer->getFloor(1, 2)->Tiled, nullptr);
     ASSERT_NE(layer->getFloor(1, 1)->Tiled, nullptr);
     EXPECT_EQ(layer->getFloor(1, 1)->Tiled->Level, 2);
-    EXPECT_EQ(layer->firstRow, 2);
-    EXPECT_EQ(layer->endRow, 8);
+    EXPECT_EQ(layer->getBoard().firstRow, 2);
+    EXPECT_EQ(layer->getBoard().endRow, 8);
     // The upper rows come with tiles of their own: an 8 and a 2 in row 6, a 16 in row 7.
     ASSERT_NE(layer->getFloor(6, 1)->Tiled, nullptr);
     EXPECT_EQ(layer->getFloor(6, 1)->Tiled->Level, 3);

@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "game/app/GameScene.h"
+#include "game/board/BoardState.h"
 #include "game/board/Floor.h"
 #include "game/board/Tiled.h"
 #include "game/bridge/MusicManage.h"
@@ -41,12 +42,13 @@ void BoardFixture::load(int level) {
 }
 
 std::vector<std::vector<int>> BoardFixture::levels() const {
+    const BoardState& board = _layer->getBoard();
     std::vector<std::vector<int>> out;
-    for (int i = _layer->endRow - 1; i >= _layer->firstRow; --i) {
+    for (int i = board.endRow - 1; i >= board.firstRow; --i) {
         std::vector<int> row;
-        for (int j = 0; j < _layer->cols; ++j) {
+        for (int j = 0; j < board.cols; ++j) {
             Floor* cell = _layer->getFloor(i, j);
-            if (cell->Type == 16) {
+            if (cell->Type == kCellVoid) {
                 row.push_back(-1);
             } else {
                 row.push_back(cell->Tiled ? cell->Tiled->Level : 0);
@@ -57,26 +59,46 @@ std::vector<std::vector<int>> BoardFixture::levels() const {
     return out;
 }
 
-void BoardFixture::setLevels(const std::vector<std::vector<int>>& rows, int type) {
-    for (Floor* cell : _layer->grid) {
-        if (cell->Tiled) cell->Tiled->wipeTiled();
+std::vector<std::vector<int>> BoardFixture::stateLevels() const {
+    const BoardState& board = _layer->getBoard();
+    std::vector<std::vector<int>> out;
+    for (int i = board.endRow - 1; i >= board.firstRow; --i) {
+        std::vector<int> row;
+        for (int j = 0; j < board.cols; ++j) {
+            const CellState& cell = board.cell(i, j);
+            row.push_back(cell.type == kCellVoid ? -1 : cell.tile.present ? cell.tile.level : 0);
+        }
+        out.push_back(row);
     }
+    return out;
+}
+
+void BoardFixture::setLevels(const std::vector<std::vector<int>>& rows, int type) {
+    BoardState board = _layer->getBoard();
+    for (CellState& cell : board.cells) cell.tile = TileState();
     for (size_t r = 0; r < rows.size(); ++r) {
-        const int i = _layer->endRow - 1 - static_cast<int>(r);
+        const int i = board.endRow - 1 - static_cast<int>(r);
         for (size_t j = 0; j < rows[r].size(); ++j) {
             if (rows[r][j] <= 0) continue;
-            Tiled* tile = _layer->getNewTiled();
-            tile->setFloor(_layer->getFloor(i, static_cast<int>(j)));
-            tile->initTiled(type, rows[r][j]);
+            TileState& tile = board.tile(i, static_cast<int>(j));
+            tile.present = true;
+            tile.type = type;
+            tile.level = rows[r][j];
         }
     }
+    _layer->setBoard(board);
 }
 
 Tiled* BoardFixture::put(int row, int col, int level, int type) {
-    Tiled* tile = _layer->getNewTiled();
-    tile->setFloor(_layer->getFloor(row, col));
-    tile->initTiled(type, level);
-    return tile;
+    BoardState board = _layer->getBoard();
+    TileState& tile = board.tile(row, col);
+    tile = TileState();
+    tile.present = true;
+    tile.type = type == kTileDoubleSnow ? kTileSnow : type;
+    tile.layersLeft = type == kTileDoubleSnow ? 2 : 1;
+    tile.level = level;
+    _layer->setBoard(board);
+    return _layer->getFloor(row, col)->Tiled;
 }
 
 void BoardFixture::swipe(MoveDir dir) {

@@ -26,10 +26,12 @@ public:
     testing_support::TestDriver& driver() { return _driver; }
     engine::RecordingAudioBackend& audio() { return *_audio; }
 
-    // Tile levels of the live rows, top row first; -1 marks a void cell.
+    // Tile levels of the live rows as the screen shows them, top row first; -1 marks a void cell.
     std::vector<std::vector<int>> levels() const;
-    // Puts plain tiles of these levels on the live rows (top row first, 0 = empty); existing tiles
-    // go back to the pool first.
+    // The same from the board's state; the two agree whenever no move is being shown.
+    std::vector<std::vector<int>> stateLevels() const;
+    // Puts plain tiles of these levels on the live rows (top row first, 0 = empty) in place of
+    // every tile of the board.
     void setLevels(const std::vector<std::vector<int>>& rows, int type = 10);
     // Puts one tile on cell (row, col), leaving the rest of the board as it is.
     Tiled* put(int row, int col, int level, int type = 10);

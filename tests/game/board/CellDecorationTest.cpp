@@ -81,7 +81,6 @@ TEST(CellDecorationTest, EachCellTypeShowsItsDecoration) {
         EXPECT_FLOAT_EQ(decoration->getPositionX(), centre.x + offset.x);
         EXPECT_FLOAT_EQ(decoration->getPositionY(), centre.y + offset.y);
     }
-    EXPECT_TRUE(layer->hasSpawnCells);
 }
 
 TEST(CellDecorationTest, TeleportsGetAGateOverTheBoardMarkedWithTheirPair) {
@@ -156,16 +155,16 @@ TEST(CellDecorationTest, DecorationsScrollWithATallBoard) {
     BoardFixture board;
     board.load(kCellsLevel);
     GameLayer* layer = board.layer();
-    ASSERT_EQ(layer->scrollMode, 1);
+    ASSERT_EQ(layer->getBoard().scrollMode, 1);
     Floor* exit = layer->getFloor(1, 3);
     const Vec2 before = exit->getPosition();
     board.put(3, 0, 1);
     board.swipe(MOVE_RIGHT);
     board.driver().runFrames(60);
-    ASSERT_EQ(layer->firstRow, 1);
+    ASSERT_EQ(layer->getBoard().firstRow, 1);
     EXPECT_EQ(exit->getPosition(), before + Vec2(0, -164 * exit->FloorScale));
     for (int row : {1, 2}) {
-        for (int col = 0; col < layer->cols; ++col) {
+        for (int col = 0; col < layer->getBoard().cols; ++col) {
             Floor* cell = layer->getFloor(row, col);
             if (cell->Type != 20 && cell->Type != 21) continue;
             EXPECT_NE(gateOver(layer, cell), nullptr) << row << "," << col;

@@ -1,4 +1,4 @@
-// The move rules, played through real swipes on real boards.
+// Moves through the screen: real swipes on real boards, shown as the rules decided them.
 #include <gtest/gtest.h>
 
 #include "engine/audio/RecordingAudioBackend.h"
@@ -46,6 +46,7 @@ TEST(MoveTest, SwipesSlideAndMergeAsTheRulesSay) {
         board.setLevels(before);
         board.swipe(c.dir);
         EXPECT_EQ(board.levels(), after) << c.what;
+        EXPECT_EQ(board.stateLevels(), after) << c.what;
         EXPECT_EQ(board.layer()->getScore(), c.points) << c.what;
         EXPECT_FALSE(board.layer()->isTouchLocked()) << c.what;
     }
@@ -105,45 +106,6 @@ TEST(MoveTest, ShortSwipeIsATapAndDiagonalsCountAsVertical) {
     EXPECT_EQ(board.levels()[3][0], 1);
 }
 
-TEST(MoveTest, AMoveThatSlidesNothingTakesNoStep) {
-    BoardFixture board;
-    board.load(10);
-    board.setLevels({{1, 2, 0, 0}});
-    LevelManage* levels = LevelManage::getInstance();
-    const int steps = levels->stepsLeft;
-    board.swipe(MOVE_UP);
-    EXPECT_EQ(levels->stepsLeft, steps);
-    board.swipe(MOVE_RIGHT);
-    EXPECT_EQ(levels->stepsLeft, steps - 1);
-}
-
-TEST(MoveTest, EveryDirectionTriedOnAStuckBoardSpawnsOneTile) {
-    BoardFixture board;
-    board.load(17);  // spawns on
-    // Locked tiles never move; one empty cell is left.
-    board.setLevels({{1, 2, 1, 2}, {2, 1, 2, 1}, {1, 2, 1, 2}, {2, 1, 2, 0}}, 5);
-    for (MoveDir dir : {MOVE_UP, MOVE_UP, MOVE_LEFT, MOVE_RIGHT}) board.swipe(dir);
-    EXPECT_EQ(board.levels()[3][3], 0);
-    board.swipe(MOVE_DOWN);
-    EXPECT_GT(board.levels()[3][3], 0);
-}
-
-TEST(MoveTest, WallsAndVoidCellsStopSlides) {
-    BoardFixture board;
-    board.load(12);
-    // Void cells at (0,0) and (2,3); a wall right of column 1 on rows 0 and 1.
-    Board start = board.levels();
-    EXPECT_EQ(start[3][0], -1);
-    EXPECT_EQ(start[1][3], -1);
-    board.setLevels({{0, 0, 0, 0}, {0, 0, 3, 0}, {0, 4, 0, 0}, {0, 5, 6, 0}});
-    board.swipe(MOVE_RIGHT);
-    // Row 1 (second from the bottom): the 4 stops at the wall; row 0: the 5 stops at the wall,
-    // the 6 slides on; row 2: the 3 stops before the void cell.
-    EXPECT_EQ(board.levels(), (Board{{0, 0, 0, 0}, {0, 0, 3, -1}, {0, 4, 0, 0}, {-1, 5, 0, 6}}));
-    board.swipe(MOVE_LEFT);
-    EXPECT_EQ(board.levels(), (Board{{0, 0, 0, 0}, {3, 0, 0, -1}, {4, 0, 0, 0}, {-1, 5, 6, 0}}));
-}
-
 TEST(MoveTest, ABoardOneRowHighLetsTheNextSwipeIn) {
     BoardFixture board;
     board.load(11);
@@ -169,23 +131,10 @@ TEST(MoveTest, CombosCountUpToTwelveThenCycleFromEight) {
         if (effect.find("hecheng_") != std::string::npos) merges.push_back(effect);
     }
     EXPECT_EQ(merges, expected);
-    EXPECT_EQ(board.layer()->comboCount, 8);
+    EXPECT_EQ(board.layer()->getBoard().comboCount, 8);
     board.setLevels({{1, 2, 0, 0}});
     board.swipe(MOVE_RIGHT);  // slides without a merge
-    EXPECT_EQ(board.layer()->comboCount, 0);
-}
-
-TEST(MoveTest, StuckBoards) {
-    BoardFixture board;
-    board.load(10);
-    board.setLevels({{1, 2, 1, 2}, {2, 1, 2, 1}, {1, 2, 1, 2}, {2, 1, 2, 1}});
-    EXPECT_TRUE(board.layer()->isOver());
-    board.setLevels({{1, 2, 1, 2}, {2, 1, 2, 1}, {1, 2, 1, 2}, {2, 1, 2, 2}});
-    EXPECT_FALSE(board.layer()->isOver());
-    board.setLevels({{1, 2, 1, 2}, {2, 1, 2, 1}, {1, 2, 1, 2}, {2, 1, 2, 0}});
-    EXPECT_FALSE(board.layer()->isOver());
-    LevelManage::getInstance()->stepsLeft = 0;
-    EXPECT_TRUE(board.layer()->isOver());
+    EXPECT_EQ(board.layer()->getBoard().comboCount, 0);
 }
 
 TEST(MoveTest, OutOfStepsEndsTheGame) {
@@ -195,7 +144,7 @@ TEST(MoveTest, OutOfStepsEndsTheGame) {
         board.setLevels({{1, 0, 0, 0}});
         board.swipe(MOVE_RIGHT);
     }
-    EXPECT_EQ(LevelManage::getInstance()->stepsLeft, 0);
+    EXPECT_EQ(board.layer()->getBoard().stepsLeft, 0);
     EXPECT_EQ(board.layer()->getGameState(), 2);
     EXPECT_EQ(board.layer()->defeatReason, 1);
 }

@@ -12,6 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Widget.h"
+#include "game/board/BoardRules.h"
 #include "game/board/Floor.h"
 #include "game/board/Tiled.h"
 #include "game/rules/BigMonster.h"
@@ -102,7 +103,7 @@ TEST(BigMonsterTest, TheBossCoversItsFourCellsAndShowsItsHitPoints) {
         EXPECT_EQ(boss->cells[k], layer->getFloor(expected[k].first, expected[k].second)) << k;
     }
     EXPECT_EQ(blockedCells(layer), (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {1, 1}, {1, 2}}));
-    for (Floor* cell : boss->cells) EXPECT_FALSE(cell->isNull());
+    for (int cell : layer->getBoard().boss.cells) EXPECT_FALSE(BoardRules::isNull(layer->getBoard(), cell));
 
     EXPECT_EQ(boss->getParent(), layer->getBoardPanel());
     EXPECT_EQ(boss->getLocalZOrder(), 5);
@@ -157,9 +158,11 @@ TEST(BigMonsterTest, CellsUnderTheBossAreNotRoomToPlay) {
     ASSERT_NE(layer->boss, nullptr);
     // Every free cell holds a tile that merges with no neighbour.
     board.setLevels({{1, 2, 1, 2}, {2, 1, 2, 1}, {1, 0, 0, 2}, {2, 0, 0, 1}});
-    EXPECT_TRUE(layer->getEmptyStations().empty());
+    for (size_t cell = 0; cell < layer->getBoard().cells.size(); ++cell) {
+        EXPECT_FALSE(BoardRules::isNull(layer->getBoard(), static_cast<int>(cell))) << cell;
+    }
     EXPECT_TRUE(layer->isOver());
-    layer->getFloor(3, 0)->Tiled->wipeTiled();
+    board.setLevels({{0, 2, 1, 2}, {2, 1, 2, 1}, {1, 0, 0, 2}, {2, 0, 0, 1}});
     EXPECT_FALSE(layer->isOver());
 }
 
@@ -176,7 +179,7 @@ TEST(BigMonsterTest, TheBossScrollsWithItsCells) {
     board.put(5, 0, 1);
     board.swipe(MOVE_RIGHT);
     board.driver().runFrames(60);
-    ASSERT_EQ(layer->firstRow, 2);
+    ASSERT_EQ(layer->getBoard().firstRow, 2);
     const float s = layer->getFloor(0, 0)->FloorScale;
     const Vec2 place = layer->getFloor(0, 0)->getPosition() + Vec2(65 * s, 82 * s);
     EXPECT_NEAR(boss->getPositionX(), place.x, 0.01);

@@ -7,6 +7,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "game/board/BoardRules.h"
 #include "game/board/Floor.h"
 #include "game/board/Tiled.h"
 #include "game/rules/Monster.h"
@@ -71,10 +72,12 @@ TEST(MonsterTest, MapTypesBecomeTheirKindsOnTheirCells) {
         if (c.tileLevel > 0) {
             ASSERT_NE(cell->Tiled, nullptr) << c.type;
             EXPECT_EQ(cell->Tiled->Level, c.tileLevel) << c.type;
-            EXPECT_FALSE(cell->Tiled->isCanMove()) << c.type;
+            EXPECT_FALSE(BoardRules::isCanMove(layer->getBoard(), layer->getBoard().index(cell->Row, cell->Col)))
+                << c.type;
         } else {
             EXPECT_EQ(cell->Tiled, nullptr) << c.type;
-            EXPECT_TRUE(cell->isNull()) << c.type;  // a monster alone leaves the cell open to tiles
+            // A monster alone leaves the cell open to tiles.
+            EXPECT_TRUE(BoardRules::isNull(layer->getBoard(), layer->getBoard().index(cell->Row, cell->Col))) << c.type;
         }
     }
 }
@@ -146,7 +149,7 @@ TEST(MonsterTest, TheTileUnderAMonsterStaysWhileOthersSlide) {
     // The 4 slides down onto the armoured splitter's empty cell and is pinned there.
     board.swipe(MOVE_DOWN);
     EXPECT_EQ(board.levels(), (Board{{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 2, 0}}));
-    EXPECT_FALSE(board.layer()->getFloor(0, 2)->Tiled->isCanMove());
+    EXPECT_FALSE(BoardRules::isCanMove(board.layer()->getBoard(), board.layer()->getBoard().index(0, 2)));
     board.swipe(MOVE_UP);
     EXPECT_EQ(board.levels(), (Board{{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 2, 0}}));
     board.swipe(MOVE_RIGHT);
@@ -208,22 +211,6 @@ TEST(MonsterTest, IdleMonstersPullFacesAndBusyOnesWait) {
     EXPECT_EQ(busyPlayed, (std::set<std::string>{"kiujiajingzhi"}));
 }
 
-TEST(MonsterTest, ABoardWhoseOnlyRoomIsUnderAMonsterIsStuckWhenNoTileCanGetThere) {
-    BoardFixture board;
-    board.load(kNoGoals);
-    GameLayer* layer = board.layer();
-    // No two neighbours equal; the one empty cell, (0, 2), has the armoured splitter on it.
-    board.setLevels({{1, 2, 1, 2}, {2, 1, 2, 1}, {1, 2, 1, 2}, {2, 1, 0, 1}});
-    EXPECT_FALSE(layer->isOver());  // its neighbours can still slide in
-    for (const auto& [row, col] : {std::pair{1, 2}, {0, 1}, {0, 3}}) {
-        Tiled* tile = layer->getFloor(row, col)->Tiled;
-        tile->initTiled(5, tile->Level);
-    }
-    EXPECT_TRUE(layer->isOver());
-    layer->getFloor(0, 2)->setMonster(nullptr);
-    EXPECT_FALSE(layer->isOver());  // an empty cell without a monster is room enough
-}
-
 TEST(MonsterTest, ACellKnowsOneMonsterAndAMonsterOneCell) {
     BoardFixture board;
     board.load(kNoGoals);
@@ -239,8 +226,6 @@ TEST(MonsterTest, ACellKnowsOneMonsterAndAMonsterOneCell) {
     EXPECT_EQ(walker->Col, 3);
     EXPECT_EQ(from->Smallmonster, nullptr);  // the cell it left forgets it
     EXPECT_EQ(armoured->Floor, nullptr);     // the one it replaced is detached
-    // With the walker gone, the 8 it stood on moves again.
-    EXPECT_TRUE(from->Tiled->isCanMove());
     to->setMonster(nullptr);
     EXPECT_EQ(to->Smallmonster, nullptr);
     EXPECT_EQ(walker->Floor, nullptr);
@@ -250,7 +235,7 @@ TEST(MonsterTest, MonstersScrollWithTheBoard) {
     BoardFixture board;
     board.load(13);  // nine rows, the window starts at the bottom
     GameLayer* layer = board.layer();
-    ASSERT_EQ(layer->scrollMode, 1);
+    ASSERT_EQ(layer->getBoard().scrollMode, 1);
     Floor* cell = layer->getFloor(2, 1);
     Monster* monster = Monster::create();
     monster->initMonster(3);
@@ -259,7 +244,7 @@ TEST(MonsterTest, MonstersScrollWithTheBoard) {
     layer->monsters.push_back(monster);
     cell->getParent()->addChild(monster, 5);
     const engine::Vec2 before = cell->getPosition();
-    layer->moveAllFloor();
+    layer->moveAllFloor(2);
     board.driver().runFrames(40);  // two rows: 0.5 s
     EXPECT_LT(cell->getPosition().y, before.y);
     EXPECT_EQ(monster->getPosition(), cell->getPosition());

@@ -1,0 +1,62 @@
+// What a move did, in the order it happened: the rules write it, the screen plays it.
+#pragma once
+
+#include <vector>
+
+struct BoardEvent {
+    enum class Kind {
+        Slide,       // a tile slides from `cell` to `other`; `a` 1 when it merges there
+        SlidesDone,  // the slides have ended: what follows is shown when they arrive
+        Merge,       // the tile at `cell` took the one that slid in: new level `a`, `b` 1 when it now has a buff
+        Break,       // the obstacle at `cell` broke a step: it was type `a` with `b` layers, is now type `c`
+                     // (-1: gone) at level `d`
+        Score,       // `a` points, shown rising from `cell` (-1: nowhere)
+        Gift,        // temporary prop `a` paid out at `cell`
+        Goal,        // goal `a` (about number `c`) changed by `b`
+        Sound,       // the move's sound: `a` 5 lock, 15 ice, 2 snow
+        Combo,       // merging moves in a row: `a`
+        Spawn,       // a tile of type `a`, level `b`, compound buff `c` appears on `cell`
+        Steps,       // `a` steps left
+        Bump,        // nothing slid in direction `a`
+        AfterMove,   // what follows comes with the checks after the move
+        Scroll,      // the live window moved `a` rows (up the board when positive)
+        GameOver,    // the game is lost: reason `a` (0 stuck, 1 out of steps, 2 out of time)
+    };
+
+    Kind kind = Kind::Slide;
+    int cell = -1;
+    int other = -1;
+    int a = 0;
+    int b = 0;
+    int c = 0;
+    int d = 0;
+};
+
+struct MoveOutcome {
+    // Some tile slid (a move that slides nothing takes no step).
+    bool moved = false;
+    std::vector<BoardEvent> events;
+
+    void clear() {
+        moved = false;
+        events.clear();
+    }
+    BoardEvent& add(BoardEvent::Kind kind, int cell = -1, int a = 0, int b = 0, int c = 0, int d = 0) {
+        // Written in place: a move adds many events, and the list keeps its room from move to move.
+        BoardEvent& e = events.emplace_back();
+        e.kind = kind;
+        e.cell = cell;
+        e.a = a;
+        e.b = b;
+        e.c = c;
+        e.d = d;
+        return e;
+    }
+    // The reason the game was lost in this outcome, or -1.
+    int lostReason() const {
+        for (const BoardEvent& e : events) {
+            if (e.kind == BoardEvent::Kind::GameOver) return e.a;
+        }
+        return -1;
+    }
+};

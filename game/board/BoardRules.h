@@ -1,0 +1,176 @@
+// The rules of the board: what a swipe does to a board, decided at once on its plain state. Each
+// operation changes the state and writes what happened, in order, to an outcome that the screen
+// plays afterwards (slides, merges, breaks, scores, goals, the next tile, the checks after the move).
+#pragma once
+
+#include "game/board/BoardEvent.h"
+#include "game/board/BoardState.h"
+#include "game/board/MoveDir.h"
+
+class BoardRules {
+public:
+    // The number a level shows: 0 for level 0, else 2^level (index 16 is 0 too).
+    static const int nums[17];
+
+    BoardRules(BoardState& board, MoveOutcome& out) : b(board), out(out) {}
+
+    // One swipe: every movable tile slides, equal tiles merge, then the end of the move, the next
+    // tile and the checks after it. A swipe that slides nothing bumps instead; when every direction
+    // has been tried in a row without effect, a tile is given anyway.
+    void moveAll(MoveDir dir);
+    // One new tile by the board's spawn rules, or none.
+    void addTiled();
+    // The timed spawn: a stuck board ends the game, else one new tile.
+    void continuousAddTiled();
+    // Puts a tile on a cell as a spawn does, with its goal report.
+    void appear(int cell, int type, int level, int buff = 0);
+    // The clean-up of a revive: the smallest plain tiles and the twin tiles leave the live board.
+    // Each cleared cell is reported as a Break to nothing.
+    void clearScreen();
+
+    // The board has no move left.
+    static bool isOver(const BoardState& board);
+    // Where a tile on `cell` moving in `dir` goes next: the neighbour if it is live, not under the
+    // boss and its facing side is open; else -1.
+    static int getNextStation(const BoardState& board, int cell, int dir);
+    static bool isCanMove(const BoardState& board, int cell);
+    // The merge rule, for the tile on `cell` running into the tile on `target`.
+    static bool isCanCompound(const BoardState& board, int cell, int target);
+    // The cell can take a tile.
+    static bool isNull(const BoardState& board, int cell);
+    static bool isCompoundResolve(const TileState& tile);
+    static bool isNullTile(const TileState& tile);
+    // The score table's points for a tile type.
+    static int typeScore(int type);
+
+private:
+    struct Around {
+        int count = 0;
+        int cells[4] = {-1, -1, -1, -1};
+    };
+    // A slide of this move, with what a merge needs of the tile that slid (it has left the board).
+    struct Arrival {
+        int from;
+        int to;
+        bool merge;
+        int type;
+        int compoundBuff;
+        int compoundNum;
+        bool buff;
+    };
+
+    void moveOne(int cell, MoveDir dir);
+    void combineWithNext(const Arrival& mover, int target);
+    void compound(int target, const Arrival& mover);
+    void change(int cell, int newLevel, bool levelChanging);
+    void actionEnd(TileState& tile);
+    void compoundEnd(int target, int& points);
+    void resolve(int cell);
+    void levelMoveEnd();
+    void normalMoveEnd();
+    void elementLogic();
+    // The checks after a move: out of steps, stuck, or the scroll that was waiting.
+    void tiledActionEnd();
+    void moveAllFloor();
+    void resetCombined();
+    void playCombo();
+    // Fills a cell that was picked among the empty ones; `emptyLeft` empty cells remain besides it.
+    void spawnOn(int cell, int emptyLeft);
+    void recordMusic(int code);
+    void changeCondition(int kind, int delta, int number);
+    const Condition* getConditionForID(int kind, int number) const;
+    bool campaign() const { return b.mode == kModeCampaign; }
+    static int neighbour(const BoardState& board, int cell, int dir);
+    // Whether the side of `next` that faces a tile moving in `dir` is free of a wall.
+    static bool facingSideOpen(const CellState& next, int dir);
+    // Neighbours up, down, left, right, walls and window ignored.
+    static Around getAroundFloor(const BoardState& board, int cell);
+    // Neighbours up, down, left, right that are live and whose facing side is open.
+    static Around getAroundFloorForRope(const BoardState& board, int cell);
+    int pickOne(const int* candidates, int count);
+
+    BoardState& b;
+    MoveOutcome& out;
+    bool mergedThisMove = false;
+    bool scrollPending = false;
+    int music = 0;
+    // The live window is at most 6 x 6 cells, so a move has at most that many slides.
+    static constexpr int kMaxArrivals = 36;
+    Arrival arrivals[kMaxArrivals];
+    int arrivalCount = 0;
+};
+
+// The queries every move asks many times over, kept where the compiler can inline them.
+
+inline bool BoardRules::isCompoundResolve(const TileState& t) {
+    if (!t.present) return false;
+    switch (t.type) {
+        case kTileSnow:
+        case kTileDoubleSnow:
+        case kTileCloud:
+        case kTileDoubleCloud:
+        case kTileBox:
+        case 34:
+        case kTileTripleBox:
+            return true;
+        default:
+            return false;
+    }
+}
+
+inline bool BoardRules::isNullTile(const TileState& t) {
+    return (t.type == kTilePlaceholder || t.type == kTileNumber || t.type == kTileIce) && t.level == 0;
+}
+
+inline bool BoardRules::isNull(const BoardState& b, int cell) {
+    const CellState& c = b.cells[static_cast<size_t>(cell)];
+    return !c.blocked && c.type != kCellVoid && !c.tile.present;
+}
+
+inline bool BoardRules::isCanMove(const BoardState& b, int cell) {
+    const CellState& c = b.cells[static_cast<size_t>(cell)];
+    const TileState& t = c.tile;
+    if (!t.present) return false;
+    if (t.type == kTileBall || t.type == kTileTwin) return true;
+    if (isCompoundResolve(t) || t.type == kTileLocked) return false;
+    if (c.monster >= 0) return false;
+    return t.level > 0;
+}
+
+inline int BoardRules::neighbour(const BoardState& b, int cell, int dir) {
+    switch (dir) {
+        case MOVE_UP:
+            return cell + b.cols < b.rows * b.cols ? cell + b.cols : -1;
+        case MOVE_DOWN:
+            return cell >= b.cols ? cell - b.cols : -1;
+        case MOVE_LEFT:
+            return b.colOf(cell) > 0 ? cell - 1 : -1;
+        case MOVE_RIGHT:
+            return b.colOf(cell) + 1 < b.cols ? cell + 1 : -1;
+        default:
+            return -1;
+    }
+}
+
+inline bool BoardRules::facingSideOpen(const CellState& next, int dir) {
+    switch (dir) {
+        case MOVE_UP:
+            return next.bottomOpen;
+        case MOVE_DOWN:
+            return next.topOpen;
+        case MOVE_LEFT:
+            return next.rightOpen;
+        case MOVE_RIGHT:
+            return next.leftOpen;
+        default:
+            return false;
+    }
+}
+
+inline int BoardRules::getNextStation(const BoardState& b, int cell, int dir) {
+    const int next = neighbour(b, cell, dir);
+    if (next < 0 || !b.isLive(b.rowOf(next))) return -1;
+    const CellState& c = b.cells[static_cast<size_t>(next)];
+    if (c.blocked || !facingSideOpen(c, dir)) return -1;
+    return next;
+}

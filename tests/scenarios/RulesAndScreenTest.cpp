@@ -1,0 +1,132 @@
+// The same seeded moves played twice: by the rules alone on a copy of the board, and through the
+// real screen with real swipes. After every move both boards, the tiles the screen shows, and the
+// saved endless game must agree.
+#include <gtest/gtest.h>
+
+#include "engine/core/Director.h"
+#include "engine/scene/TransitionScene.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/app/LoadingScene.h"
+#include "game/board/BoardRules.h"
+#include "game/board/Floor.h"
+#include "game/board/GameLayer.h"
+#include "game/board/Tiled.h"
+#include "game/data/LevelManage.h"
+#include "tests/support/game/GameDriver.h"
+
+namespace {
+
+// What the screen shows against the board's state: "" when they agree.
+std::string mismatch(GameLayer* game, const BoardState& expected) {
+    if (game->getBoard() != expected)
+        return "the screen's board differs from the rules' own:\n" + game->getBoard().toText();
+    for (int i = 0; i < expected.rows; ++i) {
+        for (int j = 0; j < expected.cols; ++j) {
+            const TileState& t = expected.tile(i, j);
+            const Tiled* shown = game->getFloor(i, j)->Tiled;
+            const std::string at = " at " + std::to_string(i) + "," + std::to_string(j);
+            if (t.present != (shown != nullptr)) return "a tile is missing or extra" + at;
+            if (!shown) continue;
+            if (shown->Level != t.level || shown->Type != t.type) return "a tile shows the wrong number or kind" + at;
+            if (shown->Floor != game->getFloor(i, j)) return "a tile does not know its cell" + at;
+            if (!shown->isVisible()) return "a tile is hidden" + at;
+        }
+    }
+    for (const Tiled* tile : game->getAllTiles()) {
+        if (tile->isVisible() && !tile->IsEffect && (!tile->Floor || tile->Floor->Tiled != tile)) {
+            return "a tile is shown off the board";
+        }
+    }
+    return "";
+}
+
+std::string savedText(const BoardState& board) {
+    std::string text;
+    for (const CellState& cell : board.cells) text += std::to_string(cell.tile.present ? cell.tile.level : 0) + ",";
+    return text;
+}
+
+// Swipes and waits until the move, the checks after it and any scroll have been shown.
+void swipeAndSettle(GameDriver& g, MoveDir dir) {
+    g.swipe(dir);
+    g.runUntil(
+        [&] { return g.game()->getGameState() != 1 || (!g.game()->isTouchLocked() && !g.game()->getChildByTag(1000)); },
+        120);
+    g.driver().runFrames(8);
+}
+
+struct Dice {
+    uint32_t state;
+    MoveDir next() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<MoveDir>(state >> 30);
+    }
+};
+
+TEST(RulesAndScreenTest, EndlessMovesGiveTheSameBoardsScoresAndSaves) {
+    GameDriver g;
+    g.launch();
+    ASSERT_TRUE(g.tapWhenShown("kaishi1", 1200));
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    Dice dice{7};
+    int games = 0;
+    for (int moves = 0; moves < 1500;) {
+        ASSERT_TRUE(
+            g.runUntil([&] { return g.game() && g.game()->getGameState() == 1 && !g.game()->isTouchLocked(); }, 900));
+        ++games;
+        BoardState rules = g.game()->getBoard();
+        MoveOutcome out;
+        while (moves < 1500) {
+            const MoveDir dir = dice.next();
+            BoardRules(rules, out).moveAll(dir);
+            swipeAndSettle(g, dir);
+            ++moves;
+            const std::string problem = mismatch(g.game(), rules);
+            ASSERT_EQ(problem, "") << "move " << moves << " of game " << games;
+            ASSERT_EQ(store.getStringForKey("tabledata"), savedText(rules)) << "move " << moves;
+            ASSERT_EQ(store.getIntegerForKey("tablescore"), rules.score) << "move " << moves;
+            if (out.lostReason() >= 0) break;
+        }
+        if (moves >= 1500) break;
+        // The board is stuck: decline the revive and start a new game from the result.
+        ASSERT_TRUE(g.tapWhenShown("Button_xiaci", 120)) << "move " << moves;
+        ASSERT_TRUE(g.tapWhenShown("Button_chongxin", 900)) << "move " << moves;
+        ASSERT_TRUE(g.runUntil([&] { return LoadingScene::getLoading()->isRunning(); }, 240));
+    }
+    EXPECT_GE(games, 2);
+}
+
+TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
+    GameDriver g;
+    g.launch();
+    ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200));
+    Dice dice{11};
+    // Each level is played until it has seen 200 moves, again from its start whenever it ends.
+    for (int level = 1; level <= 6; ++level) {
+        for (int moves = 0; moves < 200;) {
+            LevelManage::getInstance()->setLevel(level);
+            engine::Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));
+            LoadingScene* loading = LoadingScene::getLoading();
+            ASSERT_TRUE(g.runUntil([&] { return loading->isRunning(); }, 240));
+            ASSERT_TRUE(g.runUntil(
+                [&] {
+                    return !loading->isRunning() && g.game() && g.game()->getGameState() == 1 &&
+                           !g.game()->isTouchLocked();
+                },
+                900))
+                << "level " << level;
+            BoardState rules = g.game()->getBoard();
+            MoveOutcome out;
+            while (moves < 200) {
+                const MoveDir dir = dice.next();
+                BoardRules(rules, out).moveAll(dir);
+                swipeAndSettle(g, dir);
+                ++moves;
+                ASSERT_EQ(mismatch(g.game(), rules), "") << "level " << level << ", move " << moves;
+                if (out.lostReason() >= 0) break;
+            }
+        }
+    }
+}
+
+}  // namespace

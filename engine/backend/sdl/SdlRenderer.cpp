@@ -129,15 +129,35 @@ Size SdlRenderer::getTargetSize() const { return Size(static_cast<float>(_width)
 void SdlRenderer::beginFrame(const Size& designSize) {
     _inFrame = ensureCanvas();
     if (!_inFrame) return;
-    _scaleX = designSize.width > 0 ? _width / designSize.width : 1;
-    _scaleY = designSize.height > 0 ? _height / designSize.height : 1;
+    const Rect fit = fitCentred(designSize, getTargetSize());
+    _viewport = SDL_Rect{static_cast<int>(fit.origin.x), static_cast<int>(fit.origin.y),
+                         static_cast<int>(fit.size.width), static_cast<int>(fit.size.height)};
+    _barred = _viewport.x != 0 || _viewport.y != 0 || _viewport.w != _width || _viewport.h != _height;
+    _scaleX = designSize.width > 0 ? _viewport.w / designSize.width : 1;
+    _scaleY = designSize.height > 0 ? _viewport.h / designSize.height : 1;
+    _originX = static_cast<float>(_viewport.x);
+    _originY = static_cast<float>(_viewport.y + _viewport.h);
     _clips.clear();
     _depth = 0;
     setTarget(_canvas);
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
     if (_clearColor) {
         SDL_SetRenderDrawColor(_sdl, _clearColor->r, _clearColor->g, _clearColor->b, _clearColor->a);
-        SDL_RenderClear(_sdl);
+        SDL_RenderFillRect(_sdl, &_viewport);
     }
+    if (_barred) {
+        const int right = _viewport.x + _viewport.w, bottom = _viewport.y + _viewport.h;
+        const SDL_Rect bars[4] = {{0, 0, _viewport.x, _height},
+                                  {right, 0, _width - right, _height},
+                                  {_viewport.x, 0, _viewport.w, _viewport.y},
+                                  {_viewport.x, bottom, _viewport.w, _height - bottom}};
+        SDL_SetRenderDrawColor(_sdl, _barColor.r, _barColor.g, _barColor.b, _barColor.a);
+        for (const SDL_Rect& bar : bars) {
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(_sdl, &bar);
+        }
+    }
+    applyClip();
     ++_stats.frames;
 }
 
@@ -170,7 +190,8 @@ void SdlRenderer::setTarget(SDL_Texture* target) {
 
 void SdlRenderer::applyClip() {
     if (_clips.empty()) {
-        SDL_RenderSetClipRect(_sdl, nullptr);
+        // Nothing is drawn on the bars.
+        SDL_RenderSetClipRect(_sdl, _barred ? &_viewport : nullptr);
     } else {
         SDL_RenderSetClipRect(_sdl, &_clips.back());
     }
@@ -276,7 +297,7 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
         const size_t first = level.xy.size() / 2;
         auto emit = [&](const Vertex& v) {
             const Vec2 p = t.apply(v.position);
-            const float x = p.x * _scaleX, y = _height - p.y * _scaleY;
+            const float x = _originX + p.x * _scaleX, y = _originY - p.y * _scaleY;
             level.offTarget = level.offTarget || x < 0 || y < 0 || x > _width || y > _height;
             level.xy.push_back(x);
             level.xy.push_back(y);
@@ -299,8 +320,8 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
     SDL_Texture* sdlTexture = texture ? textureFor(texture) : nullptr;
     if (texture && !sdlTexture) return;
     _xy.resize(vertexCount * 2);
-    const float a = t.a * _scaleX, c = t.c * _scaleX, tx = t.tx * _scaleX;
-    const float b = -t.b * _scaleY, d = -t.d * _scaleY, ty = _height - t.ty * _scaleY;
+    const float a = t.a * _scaleX, c = t.c * _scaleX, tx = _originX + t.tx * _scaleX;
+    const float b = -t.b * _scaleY, d = -t.d * _scaleY, ty = _originY - t.ty * _scaleY;
     for (size_t i = 0; i < vertexCount; ++i) {
         const Vec2& p = vertices[i].position;
         _xy[2 * i] = a * p.x + c * p.y + tx;
@@ -357,12 +378,12 @@ void SdlRenderer::keepOffTheRectanglePath(const Vertex* vertices, size_t vertexC
 
 void SdlRenderer::pushClipRect(const Rect& rect, const AffineTransform& transform) {
     const Rect world = transform.applyToRect(rect);
-    const int left = static_cast<int>(std::lround(world.getMinX() * _scaleX));
-    const int right = static_cast<int>(std::lround(world.getMaxX() * _scaleX));
-    const int top = static_cast<int>(std::lround(_height - world.getMaxY() * _scaleY));
-    const int bottom = static_cast<int>(std::lround(_height - world.getMinY() * _scaleY));
+    const int left = static_cast<int>(std::lround(_originX + world.getMinX() * _scaleX));
+    const int right = static_cast<int>(std::lround(_originX + world.getMaxX() * _scaleX));
+    const int top = static_cast<int>(std::lround(_originY - world.getMaxY() * _scaleY));
+    const int bottom = static_cast<int>(std::lround(_originY - world.getMinY() * _scaleY));
     SDL_Rect r{left, top, std::max(0, right - left), std::max(0, bottom - top)};
-    const SDL_Rect outer = _clips.empty() ? SDL_Rect{0, 0, _width, _height} : _clips.back();
+    const SDL_Rect outer = _clips.empty() ? _viewport : _clips.back();
     SDL_Rect both{};
     if (!SDL_IntersectRect(&r, &outer, &both)) both = SDL_Rect{0, 0, 0, 0};
     _clips.push_back(both);

@@ -99,6 +99,11 @@ private:
     SDL_Texture* _target = nullptr;
     int _width = 0;
     int _height = 0;
+    // Where the frame's design area lies on the target, and the pixel of its origin.
+    SDL_Rect _viewport{0, 0, 0, 0};
+    bool _barred = false;
+    float _originX = 0;
+    float _originY = 0;
     float _scaleX = 1;
     float _scaleY = 1;
     bool _inFrame = false;

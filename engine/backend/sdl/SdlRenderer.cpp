@@ -26,7 +26,51 @@ SDL_BlendMode toSdl(BlendMode mode) {
 }
 
 const SDL_Color kWhite{255, 255, 255, 255};
+
+// Which side of the edge from a to b the point p lies on (positive, negative or on it): exactly
+// the opposite number for the edge from b to a, so that two triangles sharing an edge split the
+// points along it between them and leave none out.
+double sideOf(const double* a, const double* b, double px, double py) {
+    const bool swapped = b[0] < a[0] || (b[0] == a[0] && b[1] < a[1]);
+    const double* from = swapped ? b : a;
+    const double* to = swapped ? a : b;
+    const double side = (to[0] - from[0]) * (py - from[1]) - (to[1] - from[1]) * (px - from[0]);
+    return swapped ? -side : side;
+}
+
+// A point on the edge itself belongs to one of the two triangles beside it only: the one to
+// which the edge runs down the target (or rightwards, when it is level).
+bool insideEdge(const double* a, const double* b, double px, double py) {
+    const double side = sideOf(a, b, px, py);
+    if (side != 0) return side > 0;
+    return b[1] > a[1] || (b[1] == a[1] && b[0] > a[0]);
+}
 }  // namespace
+
+// Marks the pixels of `box` whose centre the triangle (three x, y pairs in target pixels) covers.
+void SdlRenderer::coverTriangle(const float* xy, const SDL_Rect& box, uint8_t* covered) {
+    double p[3][2] = {{xy[0], xy[1]}, {xy[2], xy[3]}, {xy[4], xy[5]}};
+    const double area = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * (p[2][0] - p[0][0]);
+    if (!(std::fabs(area) > 0)) return;
+    if (area < 0) std::swap(p[1], p[2]);
+    const double minX = std::min({p[0][0], p[1][0], p[2][0]}), maxX = std::max({p[0][0], p[1][0], p[2][0]});
+    const double minY = std::min({p[0][1], p[1][1], p[2][1]}), maxY = std::max({p[0][1], p[1][1], p[2][1]});
+    // The pixels whose centre lies within the triangle's bounds and the box.
+    const int left = std::max(box.x, static_cast<int>(std::ceil(minX - 0.5)));
+    const int right = std::min(box.x + box.w - 1, static_cast<int>(std::floor(maxX - 0.5)));
+    const int top = std::max(box.y, static_cast<int>(std::ceil(minY - 0.5)));
+    const int bottom = std::min(box.y + box.h - 1, static_cast<int>(std::floor(maxY - 0.5)));
+    for (int y = top; y <= bottom; ++y) {
+        const double py = y + 0.5;
+        uint8_t* row = covered + static_cast<size_t>(y - box.y) * box.w;
+        for (int x = left; x <= right; ++x) {
+            const double px = x + 0.5;
+            if (insideEdge(p[0], p[1], px, py) && insideEdge(p[1], p[2], px, py) && insideEdge(p[2], p[0], px, py)) {
+                row[x - box.x] = 1;
+            }
+        }
+    }
+}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owned, SDL_Surface* base)
     : _sdl(renderer), _owned(owned), _base(base) {
@@ -327,7 +371,16 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
         _xy[2 * i] = a * p.x + c * p.y + tx;
         _xy[2 * i + 1] = b * p.x + d * p.y + ty;
     }
-    if (_software) keepOffTheRectanglePath(vertices, vertexCount, indices, indexCount, sdlTexture != nullptr, blend);
+    if (_software) {
+        // SDL's software renderer cuts a fill's points to whole pixels its own way and takes pixels
+        // whose centre lies outside it, where a stencil cut by the pixel-centre rule does not
+        // reach. Points rounded to the nearest whole pixel give each edge the pixels whose centre
+        // it covers.
+        if (!sdlTexture) {
+            for (float& v : _xy) v = std::floor(v + 0.5f);
+        }
+        keepOffTheRectanglePath(vertices, vertexCount, indices, indexCount, sdlTexture != nullptr, blend);
+    }
     const SDL_BlendMode mode = toSdl(blend);
     if (sdlTexture) {
         SDL_SetTextureBlendMode(sdlTexture, mode);
@@ -494,17 +547,20 @@ void SdlRenderer::drawPieces(const ClipLevel& level, SDL_Texture* source) {
     ++_stats.drawCalls;
 }
 
-// The stencil drawn as a mask, and the two pictures combined by it on the CPU inside the box of
-// each of its pieces: for stencils tested by their pictures' alpha, for triangles that reach past
-// the target (a copy takes its texture points from the target), and in the software renderer,
-// whose textured triangles land up to a pixel off (what shows through a cut would be shifted, and
-// pieces meeting at an edge would leave a seam).
+// The stencil's coverage, and the two pictures combined by it on the CPU inside the box of each
+// of its pieces: for stencils tested by their pictures' alpha, for triangles that reach past the
+// target (a copy takes its texture points from the target), and in the software renderer, whose
+// textured triangles land up to a pixel off (what shows through a cut would be shifted). Plain
+// triangles are filled here by the pixel-centre rule, alike for every piece: SDL's software
+// rasteriser leaves out pixels along an edge two triangles share, seams across a cut.
 void SdlRenderer::composeWithMask(ClipLevel& level) {
-    SDL_Texture* mask = pooledTarget(_maskPool, _depth - 1);
-    if (!mask) return;
     _boxes.clear();
-    for (const auto& piece : level.pieces) {
+    _boxOfPiece.assign(level.pieces.size(), SDL_Rect{0, 0, 0, 0});
+    bool tested = false;
+    for (size_t k = 0; k < level.pieces.size(); ++k) {
+        const auto& piece = level.pieces[k];
         if (piece.count == 0) continue;
+        tested = tested || piece.texture;
         const float* xy = &level.xy[2 * piece.first];
         float minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
         for (size_t i = 1; i < piece.count; ++i) {
@@ -517,38 +573,58 @@ void SdlRenderer::composeWithMask(ClipLevel& level) {
         const int top = static_cast<int>(std::clamp(std::floor(minY), 0.f, static_cast<float>(_height)));
         const int right = static_cast<int>(std::clamp(std::ceil(maxX) + 1, 0.f, static_cast<float>(_width)));
         const int bottom = static_cast<int>(std::clamp(std::ceil(maxY) + 1, 0.f, static_cast<float>(_height)));
-        if (right > left && bottom > top) _boxes.push_back(SDL_Rect{left, top, right - left, bottom - top});
-    }
-    SDL_SetRenderTarget(_sdl, mask);
-    _target = mask;
-    SDL_RenderSetClipRect(_sdl, nullptr);
-    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 0);
-    for (const SDL_Rect& box : _boxes) SDL_RenderFillRect(_sdl, &box);
-    for (const auto& piece : level.pieces) {
-        SDL_Texture* texture = piece.texture ? alphaMaskFor(piece.texture, level.alphaThreshold) : nullptr;
-        const float* xy = &level.xy[2 * piece.first];
-        if (texture) {
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        } else {
-            SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
-            if (_software) xy = offTheRectanglePath(xy, piece.count);
+        if (right > left && bottom > top) {
+            _boxOfPiece[k] = SDL_Rect{left, top, right - left, bottom - top};
+            _boxes.push_back(_boxOfPiece[k]);
         }
-        SDL_RenderGeometryRaw(_sdl, texture, xy, 2 * sizeof(float), &kWhite, 0,
-                              texture ? &level.uv[2 * piece.first] : nullptr, 2 * sizeof(float),
-                              static_cast<int>(piece.count), nullptr, 0, 0);
     }
-    // What lies under every box, before anything is copied: boxes may overlap.
+    // Pieces tested by their picture's alpha are drawn into a mask by SDL.
+    SDL_Texture* mask = tested ? pooledTarget(_maskPool, _depth - 1) : nullptr;
+    if (tested && !mask) return;
+    if (mask) {
+        SDL_SetRenderTarget(_sdl, mask);
+        _target = mask;
+        SDL_RenderSetClipRect(_sdl, nullptr);
+        SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 0);
+        for (const SDL_Rect& box : _boxes) SDL_RenderFillRect(_sdl, &box);
+        for (const auto& piece : level.pieces) {
+            if (!piece.texture || piece.count == 0) continue;
+            SDL_Texture* texture = alphaMaskFor(piece.texture, level.alphaThreshold);
+            if (!texture) continue;
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometryRaw(_sdl, texture, &level.xy[2 * piece.first], 2 * sizeof(float), &kWhite, 0,
+                                  &level.uv[2 * piece.first], 2 * sizeof(float), static_cast<int>(piece.count), nullptr,
+                                  0, 0);
+        }
+    }
+    // What lies under every box, and what the stencil covers there, before anything is copied:
+    // boxes may overlap.
     size_t total = 0;
     for (const SDL_Rect& box : _boxes) total += static_cast<size_t>(box.w) * box.h;
     _readA.resize(total);
     _readC.resize(total);
+    _covered.assign(total, 0);
     size_t at = 0;
     for (const SDL_Rect& box : _boxes) {
-        if (!readTarget(mask, box, &_readA[at]) || !readTarget(level.below, box, &_readC[at])) return;
-        at += static_cast<size_t>(box.w) * box.h;
+        const size_t count = static_cast<size_t>(box.w) * box.h;
+        if ((mask && !readTarget(mask, box, &_readA[at])) || !readTarget(level.below, box, &_readC[at])) return;
+        if (mask) {
+            for (size_t i = 0; i < count; ++i) {
+                if ((_readA[at + i] >> 24) >= 128) _covered[at + i] = 1;
+            }
+        }
+        for (size_t k = 0; k < level.pieces.size(); ++k) {
+            const auto& piece = level.pieces[k];
+            SDL_Rect both{};
+            if (piece.texture || !SDL_IntersectRect(&box, &_boxOfPiece[k], &both)) continue;
+            for (size_t i = 0; i + 2 < piece.count; i += 3) {
+                coverTriangle(&level.xy[2 * (piece.first + i)], box, &_covered[at]);
+            }
+        }
+        at += count;
     }
-    // Inverted, the content shows everywhere but in the boxes' masked pixels.
+    // Inverted, the content shows everywhere but in the boxes' covered pixels.
     if (level.inverted) copyWhole(level.layer, level.below);
     at = 0;
     for (const SDL_Rect& box : _boxes) {
@@ -556,25 +632,11 @@ void SdlRenderer::composeWithMask(ClipLevel& level) {
         _readB.resize(count);
         if (!readTarget(level.layer, box, _readB.data())) return;
         for (size_t i = 0; i < count; ++i) {
-            const bool inside = (_readA[at + i] >> 24) >= 128;
-            if (inside == level.inverted) _readB[i] = _readC[at + i];
+            if ((_covered[at + i] != 0) == level.inverted) _readB[i] = _readC[at + i];
         }
         SDL_UpdateTexture(level.below, &box, _readB.data(), box.w * 4);
         at += count;
     }
-}
-
-// The same triangles a thousandth of a pixel uneven: SDL's software renderer fills two triangles
-// that make an upright rectangle as one rectangle, cut to whole pixels its own way (a band
-// thinner than a pixel vanishes or grows), while triangles beside it are cut by the pixel-centre
-// rule; kept apart, every piece follows the one rule and pieces that meet leave no gap.
-const float* SdlRenderer::offTheRectanglePath(const float* xy, size_t vertexCount) {
-    _maskXy.assign(xy, xy + 2 * vertexCount);
-    for (size_t i = 0; i < vertexCount; ++i) {
-        _maskXy[2 * i] += 0.001f * static_cast<float>(i % 4);
-        _maskXy[2 * i + 1] += 0.001f * static_cast<float>((i + 1) % 4);
-    }
-    return _maskXy.data();
 }
 
 bool SdlRenderer::readTarget(SDL_Texture* target, const SDL_Rect& box, uint32_t* out) {

@@ -85,7 +85,7 @@ private:
     void copyWhole(SDL_Texture* from, SDL_Texture* to);
     void drawPieces(const ClipLevel& level, SDL_Texture* source);
     void composeWithMask(ClipLevel& level);
-    const float* offTheRectanglePath(const float* xy, size_t vertexCount);
+    static void coverTriangle(const float* xy, const SDL_Rect& box, uint8_t* covered);
     bool readTarget(SDL_Texture* target, const SDL_Rect& box, uint32_t* out);
     void releaseTargets();
     void keepOffTheRectanglePath(const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount,
@@ -115,10 +115,11 @@ private:
     std::vector<SDL_Texture*> _layerPool;
     std::vector<SDL_Texture*> _maskPool;
     std::vector<float> _xy;
-    std::vector<float> _maskXy;
     std::vector<uint8_t> _uploadScratch;
     std::vector<uint32_t> _readA, _readB, _readC;
     std::vector<SDL_Rect> _boxes;
+    std::vector<SDL_Rect> _boxOfPiece;
+    std::vector<uint8_t> _covered;
 };
 
 }  // namespace engine::sdl

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "engine/ui/Widget.h"
 #include "game/app/BeginScene.h"
 #include "game/board/GameLayer.h"
 #include "tests/support/game/BackdropPixels.h"
@@ -25,11 +27,19 @@ TEST(LevelBackdropTest, TheNotchesAboveLevelFivesBoardShowNoSeamOnAnyFrame) {
         ASSERT_TRUE(
             g.runUntil([&] { return g.game() && g.game()->getGameMode() == 0 && g.game()->getGameState() == 1; }, 900));
         g.driver().runFrames(30);
-        const BackdropPixels pixels = checkBackdropPixels(g.driver(), g.game(), name);
-        EXPECT_EQ(pixels.seams, 0) << "the backdrop shows inside its cut, first at " << pixels.firstSeam;
-        EXPECT_EQ(pixels.strays, 0) << "pixels that are neither the backdrop nor what is under it, first at "
-                                    << pixels.firstStray;
-        EXPECT_EQ(pixels.thin, 0) << "backdrop one pixel thin, first at " << pixels.firstThin;
+        // The board slides in when a level starts: wherever it stands, between pixels too.
+        engine::Node* panel = g.game()->getBoardPanel();
+        const engine::Vec2 place = panel->getPosition();
+        const float pixel = 1 / engine::Director::getInstance()->getView()->getScale();
+        for (const float step : {0.f, 0.33f, 0.67f}) {
+            SCOPED_TRACE("moved " + std::to_string(step) + " of a pixel");
+            panel->setPosition(place + engine::Vec2(step, -step) * pixel);
+            const BackdropPixels pixels = checkBackdropPixels(g.driver(), g.game(), name);
+            EXPECT_EQ(pixels.seams, 0) << "the backdrop shows inside its cut, first at " << pixels.firstSeam;
+            EXPECT_EQ(pixels.strays, 0) << "pixels that are neither the backdrop nor what is under it, first at "
+                                        << pixels.firstStray;
+            EXPECT_EQ(pixels.thin, 0) << "backdrop one pixel thin, first at " << pixels.firstThin;
+        }
     }
 }
 

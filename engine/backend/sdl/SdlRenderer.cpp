@@ -55,11 +55,15 @@ void SdlRenderer::coverTriangle(const float* xy, const SDL_Rect& box, uint8_t* c
     if (area < 0) std::swap(p[1], p[2]);
     const double minX = std::min({p[0][0], p[1][0], p[2][0]}), maxX = std::max({p[0][0], p[1][0], p[2][0]});
     const double minY = std::min({p[0][1], p[1][1], p[2][1]}), maxY = std::max({p[0][1], p[1][1], p[2][1]});
-    // The pixels whose centre lies within the triangle's bounds and the box.
-    const int left = std::max(box.x, static_cast<int>(std::ceil(minX - 0.5)));
-    const int right = std::min(box.x + box.w - 1, static_cast<int>(std::floor(maxX - 0.5)));
-    const int top = std::max(box.y, static_cast<int>(std::ceil(minY - 0.5)));
-    const int bottom = std::min(box.y + box.h - 1, static_cast<int>(std::floor(maxY - 0.5)));
+    // The pixels whose centre lies within the triangle's bounds and the box (bounds far off the
+    // target are held to the box before they become whole numbers).
+    auto within = [](double v, int low, int high) {
+        return static_cast<int>(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
+    };
+    const int left = within(std::ceil(minX - 0.5), box.x, box.x + box.w);
+    const int right = within(std::floor(maxX - 0.5), box.x - 1, box.x + box.w - 1);
+    const int top = within(std::ceil(minY - 0.5), box.y, box.y + box.h);
+    const int bottom = within(std::floor(maxY - 0.5), box.y - 1, box.y + box.h - 1);
     for (int y = top; y <= bottom; ++y) {
         const double py = y + 0.5;
         uint8_t* row = covered + static_cast<size_t>(y - box.y) * box.w;

@@ -1,8 +1,11 @@
 // Every screen on frames of every shape, tall, square and wide: what a player needs lies inside the
 // window, and the title's mascot keeps clear of the buttons.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "game/board/GameLayer.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
+#include "game/screens/WinScene.h"
 #include "game/widgets/ButtonArmature.h"
 #include "tests/support/game/GameDriver.h"
 
@@ -133,6 +137,58 @@ TEST(FrameShapesTest, ACampaignLevelFitsTheWindow) {
             g.runUntil([&] { return g.game() && g.game()->getGameMode() == 0 && g.game()->getGameState() == 1; }, 900));
         g.driver().runFrames(30);
         expectOnScreen(g, "level 3", {"Panel_kuang", "Image_top", "Button_zanting"});
+    }
+}
+
+// Level 1 won, the map it leads to and level 2's start dialog. A fresh game each time: the
+// campaign's progress lives on in the process.
+void playCampaignStart(const Size& frame) {
+    GameDriver g(frame);
+    BeginScene::startLevel = 1;
+    g.launch();
+    ASSERT_TRUE(g.runUntil([&] { return g.onLevel(1); }, 1200));
+    expectOnScreen(g, "level 1", {"Panel_kuang", "Image_top", "Button_zanting"});
+    // Two 8s merge into the 16 that level 1 asks for.
+    BoardState board = g.game()->getBoard();
+    for (CellState& cell : board.cells) cell.tile = TileState();
+    for (int j = 0; j < 2; ++j) {
+        TileState& tile = board.tile(board.firstRow, j);
+        tile.present = true;
+        tile.level = 3;
+    }
+    g.game()->setBoard(board);
+    g.swipe(MOVE_LEFT);
+    WinScene* won = nullptr;
+    ASSERT_TRUE(g.runUntil(
+        [&] {
+            for (engine::Node* child : g.game()->getChildren()) {
+                if ((won = dynamic_cast<WinScene*>(child))) return true;
+            }
+            return false;
+        },
+        900));
+    ASSERT_TRUE(g.runUntil([&] { return won->isSettled(); }, 600));
+    expectOnScreen(g, "win", {"Image_5", "Button_xiayiguan"});
+    ASSERT_TRUE(g.driver().tapNode("Button_xiayiguan"));
+    ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("Button_kaishi2") != nullptr; }, 1200));
+    g.driver().runSeconds(1);
+    expectOnScreen(g, "start dialog", {"Image_4", "Button_kaishi2", "Button_guanbi"});
+}
+
+// The campaign's first screens on every frame, each in a process of its own.
+TEST(FrameShapesTest, TheCampaignsScreensFitTheWindow) {
+    for (const Size& frame : kFrames) {
+        SCOPED_TRACE(frameName(frame));
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            playCampaignStart(frame);
+            std::fflush(stdout);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failures above, on this frame";
     }
 }
 

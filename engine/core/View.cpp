@@ -22,6 +22,11 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
     adoptFrameShape();
 }
 
+void View::setShortestVisibleHeight(float height) {
+    _shortestHeight = height;
+    adoptFrameShape();
+}
+
 void View::adoptFrameShape() {
     if (_frameSize.width <= 0 || _frameSize.height <= 0 || _designSize.width <= 0 || _designSize.height <= 0) {
         _visibleSize = _designSize;
@@ -36,7 +41,8 @@ void View::adoptFrameShape() {
             _visibleSize = Size(_designSize.height * _frameSize.width / _frameSize.height, _designSize.height);
             break;
         case ResolutionPolicy::FixedWidthWithBars:
-            _visibleSize = Size(_designSize.width, std::max(followingHeight, _designSize.height));
+            _visibleSize =
+                Size(_designSize.width, std::max(followingHeight, _shortestHeight > 0 ? _shortestHeight : _designSize.height));
             break;
     }
 }

@@ -15,7 +15,8 @@ enum class ResolutionPolicy {
     // The design height is kept; the visible width follows the frame's aspect.
     FixedHeight,
     // The design width is kept and the visible height follows a frame at least as tall as the
-    // design size's shape; a wider frame shows the design size whole, centred between bars.
+    // shortest visible height allows (the design height unless set); a wider frame shows that
+    // area whole, centred between bars.
     FixedWidthWithBars,
 };
 
@@ -36,6 +37,10 @@ public:
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     const Size& getDesignResolutionSize() const { return _designSize; }
     ResolutionPolicy getResolutionPolicy() const { return _policy; }
+    // Under FixedWidthWithBars, the height below which a wider frame gets bars instead of a
+    // shorter screen; 0 (the default) means the design height. Screens laid out to fit less height
+    // than the design size set it.
+    void setShortestVisibleHeight(float height);
     // The window in design units; equal to the win size under every policy.
     Size getVisibleSize() const { return _visibleSize; }
     Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
@@ -62,6 +67,7 @@ private:
     Size _designSize;
     Size _visibleSize;
     ResolutionPolicy _policy = ResolutionPolicy::FixedWidth;
+    float _shortestHeight = 0;
     Color4B _barColor = Color4B::BLACK;
 };
 

@@ -24,7 +24,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (getTargetPlatform() == engine::TargetPlatform::Tablet) {
         view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::FixedWidthWithBars);
     } else {
-        view->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::FixedWidthWithBars);
+        view->setDesignResolutionSize(640, 1066, engine::ResolutionPolicy::FixedWidthWithBars);
+        view->setShortestVisibleHeight(960);
     }
     // The art guide's grey_dark.
     view->setBarColor(engine::Color4B(0x73, 0x7f, 0x8b, 255));

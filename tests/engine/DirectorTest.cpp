@@ -148,7 +148,9 @@ TEST(DirectorTest, FramesWiderThanTheDesignAreaShowItWholeBetweenBars) {
         SCOPED_TRACE(std::to_string(c.frame.width) + " x " + std::to_string(c.frame.height));
         TestDriver driver(c.frame);
         View* view = Director::getInstance()->getView();
-        view->setDesignResolutionSize(640, 960, ResolutionPolicy::FixedWidthWithBars);
+        // The phone's design size, with screens laid out to fit 640 x 960.
+        view->setDesignResolutionSize(640, 1066, ResolutionPolicy::FixedWidthWithBars);
+        view->setShortestVisibleHeight(960);
         const Size win = Director::getInstance()->getWinSize();
         EXPECT_FLOAT_EQ(win.width, c.visible.width);
         EXPECT_FLOAT_EQ(win.height, c.visible.height);

@@ -34,8 +34,16 @@ int mapInt(const engine::MapProperties& p, const char* name, int fallback) {
     return std::clamp(p.getIntOr(name, fallback), -kLargest, kLargest);
 }
 
-// Type codes run from 1 to 99: the tile and score tables hold no others.
-bool usableType(int type) { return type >= 1 && type < 100; }
+// The tile types the board knows; a map may name any number.
+bool isTileType(int type) {
+    static const int kTypes[] = {kTilePlaceholder, kTileSnow,      kTileLocked, kTileBall,        kTileTwin,
+                                 kTileNumber,      kTileIce,       kTileChanging, kTileDoubleSnow, kTileCovered,
+                                 kTileCloud,       kTileDoubleCloud, kTileBox,  kTileDoubleBox,    kTileTripleBox};
+    for (int known : kTypes) {
+        if (known == type) return true;
+    }
+    return false;
+}
 
 // The cell index a map coordinate falls in, or -1 off the board. Map files come from outside: the
 // value is checked while it is still a double (it may be huge or not a number at all).
@@ -129,12 +137,12 @@ void MapReader::applyObject(int row, int col, const engine::MapObject& object) {
                 b.monsters.push_back(monster);
                 break;
             }
-            if (!usableType(type)) {
-                engine::log("%s: an object without a usable type at row %d, column %d is skipped", file, row, col);
+            if (!isTileType(type)) {
+                engine::log("%s: an object of unknown type %d at row %d, column %d is skipped", file, type, row, col);
                 return;
             }
             placeTile(cell, type, level, buff);
-            if (usableType(p.getIntOr("add", 0)) && p.getIntOr("add", 0) != kTileNumber)
+            if (isTileType(p.getIntOr("add", 0)) && p.getIntOr("add", 0) != kTileNumber)
                 cell.tile.addType = p.getIntOr("add", 0);
             if ((type == kTileCloud || type == kTileDoubleCloud) && p.has("gem")) cell.tile.holdsGem = true;
             if (type == kTileCovered && p.has("count"))
@@ -146,7 +154,7 @@ void MapReader::applyObject(int row, int col, const engine::MapObject& object) {
     if (p.has("add")) {
         int addType = p.getIntOr("add", 0);
         if (addType == 0 && level > 0) addType = kTileNumber;
-        if (usableType(addType)) placeTile(cell, addType, level, buff);
+        if (isTileType(addType)) placeTile(cell, addType, level, buff);
     } else if (level > 0) {
         placeTile(cell, kTileNumber, level, buff);
     }
@@ -239,6 +247,7 @@ void takeLevel(LevelManage& levels, BoardState& b) {
     b.stepsLeft = levels.stepsLeft;
     b.secondsLeft = levels.secondsLeft;
     b.goals = levels.getCondition();
+    std::copy(levels.starScores, levels.starScores + 4, b.starScores);
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ struct BoardEvent {
         BossSleep,   // the boss falls asleep (from the obstacle on `cell`, -1: the hammer)
         BossWake,    // the boss wakes up
         BossDeath,   // the boss died: its cells are free
+        Win,         // the level is won
+        Seconds,     // `a` seconds left on the level's clock
+        Convert,     // the win turned one step (`b` 1) or second (`b` 2) into points: `a` left
+        Lift,        // the win lifts the tile at `cell` to level `a`
     };
 
     Kind kind = Kind::Slide;
@@ -73,5 +77,11 @@ struct MoveOutcome {
             if (e.kind == BoardEvent::Kind::GameOver) return e.a;
         }
         return -1;
+    }
+    bool won() const {
+        for (const BoardEvent& e : events) {
+            if (e.kind == BoardEvent::Kind::Win) return true;
+        }
+        return false;
     }
 };

@@ -1,21 +1,28 @@
-// The monster level and the boss level played through the real game from their start until every
-// goal is met, each swipe chosen by looking a move ahead on a copy of the board.
+// The monster level and the boss level played through the real game from the map to their win,
+// each swipe chosen by looking a move ahead on a copy of the board.
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Widget.h"
 #include "game/app/LoadingScene.h"
 #include "game/board/BoardRules.h"
 #include "game/board/GameLayer.h"
+#include "game/data/GameTools.h"
 #include "game/data/LevelManage.h"
 #include "game/rules/BigMonster.h"
 #include "game/rules/Monster.h"
+#include "game/screens/MapScene.h"
+#include "game/screens/StartLevelScene.h"
+#include "game/screens/WinScene.h"
 #include "tests/support/game/GameDriver.h"
 
 namespace {
 
-constexpr int kMonsterLevel = 7;
-constexpr int kBossLevel = 8;
+constexpr int kMonsterLevel = 10;
+constexpr int kBossLevel = 11;
 
 int goalsLeft(const BoardState& b) {
     int left = 0;
@@ -61,29 +68,79 @@ int bestMove(const BoardState& board) {
     return best;
 }
 
-bool openLevel(GameDriver& g, int level) {
-    LevelManage::getInstance()->setLevel(level);
-    engine::Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));
-    LoadingScene* loading = LoadingScene::getLoading();
-    if (!g.runUntil([&] { return loading->isRunning(); }, 240)) return false;
-    return g.runUntil(
-        [&] {
-            return !loading->isRunning() && g.game() && g.game()->getGameState() == 1 && !g.game()->isTouchLocked();
-        },
-        900);
+template <typename Dialog>
+Dialog* dialogOn(engine::Node* parent) {
+    if (!parent) return nullptr;
+    for (engine::Node* child : parent->getChildren()) {
+        if (auto* dialog = dynamic_cast<Dialog*>(child)) return dialog;
+    }
+    return nullptr;
 }
 
-// Plays the level until its goals are met or its game ends; true when the goals were met.
-bool playToTheGoals(GameDriver& g) {
-    while (goalsLeft(g.game()->getBoard()) > 0) {
-        if (g.game()->getGameState() != 1) return false;
+// Waits until the level's introduction is over and its board takes swipes.
+bool ready(GameDriver& g, int level) {
+    return g.runUntil([&] { return g.onLevel(level) && !g.game()->isTouchLocked(); }, 1200);
+}
+
+// From the title to the map with every level up to `level` open, then the level's start dialog and
+// its start button.
+bool openFromTheMap(GameDriver& g, int level) {
+    GameTools::saveIntForKey("maxLevel", level);
+    GameTools::saveIntForKey("loginCount", 1);
+    LevelManage::getInstance()->init();
+    if (!g.tapWhenShown("kaishi")) return false;
+    if (!g.runUntil([&] { return g.map() && g.map()->isRunning() && !g.map()->getChildByTag(1000); }, 600)) {
+        return false;
+    }
+    engine::ui::Widget* panel = g.map()->getLevelPanel(level);
+    if (!panel) return false;
+    engine::ui::ScrollView* view = g.map()->getScrollView();
+    view->jumpToPercentVertical(MapScene::scrollPercentFor(panel->getPositionY(), view->getInnerContainerSize().height,
+                                                           view->getContentSize().height, 1066.67f));
+    g.driver().runFrames(1);
+    g.driver().tap(testing_support::TestDriver::centreOf(panel));
+    StartLevelScene* start = nullptr;
+    if (!g.runUntil([&] { return (start = dialogOn<StartLevelScene>(g.map())) != nullptr; }, 120)) return false;
+    g.driver().runFrames(40);
+    engine::ui::Widget* go = engine::ui::Helper::seekWidgetByName(start, "Button_kaishi2");
+    if (!go) return false;
+    g.driver().tap(testing_support::TestDriver::centreOf(go));
+    return ready(g, level);
+}
+
+// The level again from its start, as a retry does.
+bool restart(GameDriver& g, int level) {
+    LevelManage::getInstance()->setLevel(level);
+    engine::Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));
+    return ready(g, level);
+}
+
+// Plays the level until it is won or lost; true when it was won.
+bool playToAWin(GameDriver& g) {
+    while (g.game()->getGameState() == 1) {
         const int dir = bestMove(g.game()->getBoard());
         if (dir < 0) return false;
         g.swipe(static_cast<MoveDir>(dir));
         if (!g.runUntil([&] { return g.game()->getGameState() != 1 || !g.game()->isTouchLocked(); }, 120)) return false;
         g.driver().runFrames(8);
     }
-    return true;
+    return g.game()->getGameState() == 3;
+}
+
+// Plays `level` from the map, and again from its start after a loss, until it is won; the win
+// dialog opens and the progress counts the win.
+void winFromTheMap(GameDriver& g, int level) {
+    ASSERT_TRUE(openFromTheMap(g, level));
+    bool won = playToAWin(g);
+    // A few tries, as a player would need.
+    for (int attempt = 1; attempt < 4 && !won; ++attempt) {
+        ASSERT_TRUE(restart(g, level));
+        won = playToAWin(g);
+    }
+    ASSERT_TRUE(won);
+    EXPECT_EQ(goalsLeft(g.game()->getBoard()), 0);
+    ASSERT_TRUE(g.runUntil([&] { return dialogOn<WinScene>(g.game()) != nullptr; }, 900));
+    EXPECT_EQ(LevelManage::getInstance()->getLevelInfo(level)->wins, 1);
 }
 
 bool anyBossOnStage(engine::Node* node) {
@@ -94,33 +151,17 @@ bool anyBossOnStage(engine::Node* node) {
     return false;
 }
 
-TEST(MonsterLevelsTest, TheMonsterLevelsWalkersCanAllBeDefeated) {
+TEST(MonsterLevelsTest, TheMonsterLevelIsWonByDefeatingItsWalkers) {
     GameDriver g;
     g.launch();
-    ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200));
-    bool met = false;
-    // A few tries, as a player would need.
-    for (int attempt = 0; attempt < 4 && !met; ++attempt) {
-        ASSERT_TRUE(openLevel(g, kMonsterLevel));
-        ASSERT_FALSE(g.game()->getBoard().monsters.empty());
-        met = playToTheGoals(g);
-    }
-    ASSERT_TRUE(met);
-    EXPECT_GT(g.game()->getBoard().stepsLeft, 0);
+    winFromTheMap(g, kMonsterLevel);
     EXPECT_EQ(g.game()->monsters.size(), g.game()->getBoard().monsters.size());
 }
 
-TEST(MonsterLevelsTest, TheBossLevelsBossCanBeDefeatedAndLeavesTheBoard) {
+TEST(MonsterLevelsTest, TheBossLevelIsWonByDefeatingTheBossWhichLeavesTheBoard) {
     GameDriver g;
     g.launch();
-    ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200));
-    bool met = false;
-    for (int attempt = 0; attempt < 4 && !met; ++attempt) {
-        ASSERT_TRUE(openLevel(g, kBossLevel));
-        ASSERT_NE(g.game()->boss, nullptr);
-        met = playToTheGoals(g);
-    }
-    ASSERT_TRUE(met);
+    winFromTheMap(g, kBossLevel);
     EXPECT_EQ(g.game()->getBoard().boss.kind, 0);
     EXPECT_EQ(g.game()->boss, nullptr);
     g.driver().runFrames(120);

@@ -139,8 +139,8 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
     Dice dice{11};
     std::map<BoardEvent::Kind, int> seen;
     // Each level is played until it has seen 200 moves, again from its start whenever it ends:
-    // plain boards, walls, void cells, a tall board, monsters and a boss.
-    for (int level = 1; level <= 8; ++level) {
+    // plain boards, walls, void cells, a tall board, clouds, monsters and a boss.
+    for (int level = 1; level <= 11; ++level) {
         for (int moves = 0; moves < 200;) {
             LevelManage::getInstance()->setLevel(level);
             engine::Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));
@@ -153,6 +153,8 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
                 },
                 900))
                 << "level " << level;
+            // A timed level's clock runs on the screen only; its moves are left to the level's tests.
+            if (g.game()->getBoard().limitKind == kLimitTime) break;
             BoardState rules = g.game()->getBoard();
             MoveOutcome out;
             while (moves < 200) {
@@ -160,9 +162,17 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
                 BoardRules(rules, out).moveAll(dir);
                 swipeAndSettle(g, dir);
                 ++moves;
+                if (out.won()) {
+                    // The win turns the steps left into points and lifts tiles; the screen has
+                    // shown all of it once its dialog is open.
+                    MoveOutcome conversion;
+                    BoardRules(rules, conversion).gameWin();
+                    ASSERT_TRUE(g.runUntil([&] { return g.game()->getChildByTag(7) != nullptr; }, 1200))
+                        << "level " << level << ", move " << moves;
+                }
                 ASSERT_EQ(mismatch(g.game(), rules), "") << "level " << level << ", move " << moves;
                 for (const BoardEvent& e : out.events) ++seen[e.kind];
-                if (out.lostReason() >= 0) break;
+                if (out.lostReason() >= 0 || out.won()) break;
             }
         }
     }

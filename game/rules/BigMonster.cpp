@@ -57,11 +57,11 @@ void BigMonster::showState(const BossState& boss) {
     attackTypes = boss.attackTypes;
     attackOdds = boss.attackOdds;
     attackCounts = boss.attackCounts;
-    sleepTurns = boss.sleepTurns;
     attackCountdown = boss.attackCountdown;
     buffChance = boss.buffChance;
     enraged = boss.enraged;
-    if (sleepTurns > 0) sleep();
+    if (boss.sleepTurns > 0) sleep();
+    sleepTurns = boss.sleepTurns;
     if (hpLabel) hpLabel->setString(std::to_string(HP));
 }
 

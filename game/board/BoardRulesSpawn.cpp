@@ -6,8 +6,6 @@
 namespace {
 // Enough draws to meet every cell of the largest board several times over.
 constexpr int kMaxPicks = 64;
-constexpr int kGoalBall = 6;
-constexpr int kGoalOnBoard = 12;
 // The largest board: 64 rows of 6.
 constexpr int kMaxCells = 64 * 6;
 }  // namespace

@@ -35,7 +35,7 @@ bool TileState::operator==(const TileState& o) const {
     return present == o.present && level == o.level && type == o.type && addType == o.addType &&
            layersLeft == o.layersLeft && compoundNum == o.compoundNum && compoundType == o.compoundType &&
            compoundBuff == o.compoundBuff && bossBuff == o.bossBuff && turnCount == o.turnCount &&
-           turnsLeft == o.turnsLeft && holdsGem == o.holdsGem && buff == o.buff && merged == o.merged;
+           turnsLeft == o.turnsLeft && covered == o.covered && holdsGem == o.holdsGem && buff == o.buff && merged == o.merged;
 }
 
 bool CellState::operator==(const CellState& o) const {
@@ -156,6 +156,7 @@ std::string BoardState::toText() const {
             if (t.compoundBuff != 0) out << " gift " << t.compoundBuff;
             if (t.bossBuff != 0) out << " boss " << t.bossBuff;
             if (t.turnCount != 0 || t.turnsLeft != 0) out << " turns " << t.turnCount << " " << t.turnsLeft;
+            if (t.covered) out << " cover";
             if (t.holdsGem) out << " gem";
             if (t.buff) out << " buff";
             out << "\n";
@@ -321,6 +322,8 @@ bool readTile(LineReader& in, BoardState& b) {
             ok = in.integer(t.bossBuff, -kBig, kBig);
         } else if (key == "turns") {
             ok = in.integer(t.turnCount, -kBig, kBig) && in.integer(t.turnsLeft, -kBig, kBig);
+        } else if (key == "cover") {
+            t.covered = true;
         } else if (key == "gem") {
             t.holdsGem = true;
         } else if (key == "buff") {

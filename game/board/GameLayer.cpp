@@ -124,7 +124,7 @@ void GameLayer::onEnter() {
     } else {
         // A campaign level starts when its goals have been introduced; with no introduction to
         // give, that is right away.
-        scheduleOnce([this](float) { gameInit(); }, 0.1f, "GameLayer::gameInit");
+        beginConditionEffect();
     }
 }
 

@@ -96,6 +96,8 @@ public:
     // Moves the cells, tiles and everything on them by `rows` rows (the window has moved).
     void moveAllFloor(int rows);
     void gameover(int reason);
+    // The level's goals have been introduced: goal tiles show their pictures, and the game starts.
+    void beginConditionEffect();
 
     // ---- the backdrop ----
     void drawKuang();
@@ -201,6 +203,11 @@ private:
     void keepAfterMove(const MoveOutcome& played, size_t next);
     void slidesEnd();
     void saveEndlessBoard();
+    // The buff of the tile on `buffCell` takes `chosen` off the board: a spark flies to it, and it
+    // lifts away; touches wait until every such tile has gone.
+    void compositionEffect(Floor* buffCell, Tiled* chosen);
+    // The tile on `entrance` is carried to `exit`, where it rests or merges.
+    void teleport(int entrance, int exit, bool merges);
     void showFloatingScore(int points, Tiled* target);
     void playCombo(int count);
     void showFailureDialog();

@@ -210,7 +210,7 @@ void GameLayer::showTiles() {
             // A goal tile's picture waits for the goal introduction.
             const int goalCode = state.type == kTileSnow ? kTileIce : state.type;
             if (board.mode == kModeCampaign && goalCode != kTileNumber && boardHasGoal(board, goalCode)) {
-                if (tile->getBackground()) tile->getBackground()->setVisible(false);
+                tile->hideBackround();
                 goalTiles.push_back(tile);
             }
         }

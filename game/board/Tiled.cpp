@@ -434,15 +434,15 @@ void Tiled::setAddType(int type) {
     // Two layers of snow look like snow.
     const std::string* picture = table ? table->getCCStringFoyKey(type == 22 ? 2 : type, "image") : nullptr;
     if (!picture || picture->empty()) return;
-    showOverlay(*picture);
+    showOverlay(*picture, 1);
 }
 
-void Tiled::showOverlay(const std::string& picture) {
+void Tiled::showOverlay(const std::string& picture, int z) {
     removeOverlay();
     overlay = engine::Armature::create("guanka_paizhi");
     if (!overlay) return;
     overlay->getAnimation()->play(picture);
-    addChild(overlay, 1);
+    addChild(overlay, z);
 }
 
 void Tiled::removeOverlay() {
@@ -461,6 +461,9 @@ void Tiled::showMarkLabel(const std::string& text) {
         counterLabel = engine::Label::createWithSystemFont(text, "Arial", 60);
         if (!counterLabel) return;
         counterLabel->setColor(engine::Color3B::RED);
+        // In the face's upper right corner, clear of the number.
+        counterLabel->setScale(0.6f);
+        counterLabel->setPosition(34, 22);
         addChild(counterLabel, 3);
     }
     counterLabel->setString(text);
@@ -514,5 +517,6 @@ void Tiled::setFuhuoEffect(bool on) {
 
 void Tiled::hasGem() {
     holdsGem = 1;
-    showOverlay("baoshi");
+    // Over the cloud's picture, at the face's corner: the player sees which cloud holds it.
+    showOverlay("baoshi", 3);
 }

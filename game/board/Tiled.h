@@ -111,7 +111,7 @@ private:
     void playBackround(const std::string& movement);
     // The picture's animation has ended: the picture and overlay show the tile's type and add type.
     void backroundEvent();
-    void showOverlay(const std::string& picture);
+    void showOverlay(const std::string& picture, int z);
     void removeOverlay();
 
     engine::Armature* numberDisplay = nullptr;

@@ -3,6 +3,8 @@
 // saved endless game must agree.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/core/Director.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/storage/KeyValueStore.h"
@@ -101,8 +103,10 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
     g.launch();
     ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200));
     Dice dice{11};
+    // What the moves did on the showcase level, which has every special tile and cell.
+    std::map<BoardEvent::Kind, int> showcase;
     // Each level is played until it has seen 200 moves, again from its start whenever it ends.
-    for (int level = 1; level <= 6; ++level) {
+    for (int level = 1; level <= 7; ++level) {
         for (int moves = 0; moves < 200;) {
             LevelManage::getInstance()->setLevel(level);
             engine::Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));
@@ -123,9 +127,17 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
                 swipeAndSettle(g, dir);
                 ++moves;
                 ASSERT_EQ(mismatch(g.game(), rules), "") << "level " << level << ", move " << moves;
+                if (level == 7) {
+                    for (const BoardEvent& e : out.events) ++showcase[e.kind];
+                }
                 if (out.lostReason() >= 0) break;
             }
         }
+    }
+    using Kind = BoardEvent::Kind;
+    for (Kind kind : {Kind::Merge, Kind::Break, Kind::Trap, Kind::Boxed, Kind::Destroy, Kind::Suction, Kind::Reroll,
+                      Kind::Cover, Kind::Teleport, Kind::Goal}) {
+        EXPECT_GT(showcase[kind], 0) << "no event of kind " << static_cast<int>(kind) << " on the showcase level";
     }
 }
 

@@ -10,13 +10,17 @@
 #include "game/board/BoardRules.h"
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
+#include "game/app/GameScene.h"
 #include "game/board/Tiled.h"
+#include "game/data/LevelManage.h"
 #include "tests/game/board/BoardFixture.h"
 #include "tests/game/board/SpecialCases.h"
 
 namespace {
 
 using special_cases::Case;
+
+constexpr int kTilesLevel = 51;  // map/tiles.tmx: every special tile, with locks, balls and ice as goals
 
 // The longest look of a special tile (a tile fading out as it is destroyed) has ended by then.
 constexpr int kSettleFrames = 40;
@@ -176,6 +180,73 @@ TEST(SpecialTilesTest, ABallGoesIntoTheSuctionHoleWithItsSound) {
     EXPECT_TRUE(played(board, "sounds2/jindong.ogg"));
     EXPECT_EQ(board.layer()->getScore(), 100);
     EXPECT_EQ(screenProblems(board.layer()), "");
+}
+
+TEST(SpecialTilesTest, AMapsSpecialTilesShowTheirPicturesAndGoalTilesAppearAsTheLevelStarts) {
+    BoardFixture board;
+    LevelManage::getInstance()->setLevel(kTilesLevel);
+    GameScene* scene = GameScene::create();
+    GameLayer* layer = scene->getGameLayer();
+    layer->initLevelGame();
+    layer->initGameKuang();
+    struct Case {
+        int row, col, type, level;
+        const char* picture;  // "" for none
+        const char* appear;   // a goal tile's appear animation; nullptr for other tiles
+    };
+    const Case cases[] = {
+        {4, 0, kTilePlaceholder, 0, "tile_empty", nullptr},
+        {4, 1, kTileSnow, 1, "tile_snow", "xuekuaichuxian"},
+        {4, 2, kTileSnow, 2, "tile_snow", "xuekuaierjichuxian"},
+        {4, 3, kTileLocked, 2, "tile_lock", "shuotousuotouchuxian"},
+        {3, 0, kTileBall, 0, "tile_ball", "jingbeichuxian"},
+        {3, 1, kTileTwin, 0, "", nullptr},
+        {3, 2, kTileIce, 0, "tile_ice", "shuzhibingkuaichuxian"},
+        {3, 3, kTileIce, 3, "tile_ice", "shuzhibingkuaichuxian"},
+        {2, 0, kTileChanging, 2, "tile_twin", nullptr},
+        {2, 1, kTileCovered, 4, "tile_turn", nullptr},
+        {2, 2, kTileCloud, 0, "tile_cloud", nullptr},
+        {2, 3, kTileDoubleCloud, 1, "tile_cloud2", nullptr},
+        {1, 0, kTileBox, 0, "tile_box", nullptr},
+        {1, 1, kTileDoubleBox, 1, "tile_box2", nullptr},
+        {1, 2, kTileTripleBox, 2, "tile_box3", nullptr},
+        {1, 3, kTileIce, 2, "tile_ice", "shuzhibingkuaichuxian"},
+        {0, 0, kTileNumber, 2, "", nullptr},
+    };
+    auto tileAt = [&](const Case& c) { return layer->getFloor(c.row, c.col)->Tiled; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+        Tiled* tile = tileAt(c);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->Type, c.type);
+        EXPECT_EQ(tile->Level, c.level);
+        EXPECT_EQ(tile->backgroundPicture, c.picture);
+        const bool shown = tile->getBackground() && tile->getBackground()->isVisible();
+        // Goal tiles wait for the level's start; the covered tile shows its cover only when it is on.
+        EXPECT_EQ(shown, *c.picture && !c.appear && c.type != kTileCovered);
+    }
+    EXPECT_EQ(tileAt(cases[2])->layersLeft, 2);
+    EXPECT_EQ(tileAt(cases[9])->turnsLeft, 3);
+    EXPECT_TRUE(tileAt(cases[10])->holdsGem);
+    EXPECT_EQ(tileAt(cases[15])->AddType, kTileLocked);
+    EXPECT_EQ(tileAt(cases[16])->compoundBuff, 2);
+
+    board.driver().runScene(scene);
+    board.driver().runFrames(2);
+    for (const Case& c : cases) {
+        if (!c.appear) continue;
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+        const engine::Armature* background = tileAt(c)->getBackground();
+        EXPECT_TRUE(background->isVisible());
+        EXPECT_EQ(background->getAnimation()->getCurrentMovementID(), c.appear);
+    }
+    EXPECT_EQ(layer->getGameState(), 0);  // the game starts once they have appeared
+    board.driver().runSeconds(1.4);
+    EXPECT_EQ(layer->getGameState(), 1);
+    for (const Case& c : cases) {
+        if (!c.appear) continue;
+        EXPECT_EQ(tileAt(c)->getBackground()->getAnimation()->getCurrentMovementID(), c.picture);
+    }
 }
 
 }  // namespace

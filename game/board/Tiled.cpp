@@ -122,7 +122,10 @@ void Tiled::setTiledType(int type) {
     backgroundPicture.clear();
     if (Type == 9 || Type == 10) return;
     SXml* table = tileTable();
-    const std::string* picture = table ? table->getCCStringFoyKey(Type, "image") : nullptr;
+    // Two layers of snow have a picture of their own when the table gives one.
+    const std::string* picture =
+        table && Type == kTileSnow && layersLeft == 2 ? table->getCCStringFoyKey(kTileDoubleSnow, "image") : nullptr;
+    if ((!picture || picture->empty()) && table) picture = table->getCCStringFoyKey(Type, "image");
     if (!picture || picture->empty()) return;
     backgroundPicture = *picture;
     if (!background) {
@@ -431,8 +434,7 @@ void Tiled::setAddType(int type) {
     AddType = type;
     if (overlay) return;
     SXml* table = tileTable();
-    // Two layers of snow look like snow.
-    const std::string* picture = table ? table->getCCStringFoyKey(type == 22 ? 2 : type, "image") : nullptr;
+    const std::string* picture = table ? table->getCCStringFoyKey(type, "image") : nullptr;
     if (!picture || picture->empty()) return;
     showOverlay(*picture, 1);
 }

@@ -197,7 +197,7 @@ TEST(SpecialTilesTest, AMapsSpecialTilesShowTheirPicturesAndGoalTilesAppearAsThe
     const Case cases[] = {
         {4, 0, kTilePlaceholder, 0, "tile_empty", nullptr},
         {4, 1, kTileSnow, 1, "tile_snow", "xuekuaichuxian"},
-        {4, 2, kTileSnow, 2, "tile_snow", "xuekuaierjichuxian"},
+        {4, 2, kTileSnow, 2, "tile_snow2", "xuekuaierjichuxian"},
         {4, 3, kTileLocked, 2, "tile_lock", "shuotousuotouchuxian"},
         {3, 0, kTileBall, 0, "tile_ball", "jingbeichuxian"},
         {3, 1, kTileTwin, 0, "", nullptr},

@@ -30,6 +30,8 @@ public:
 
     // The board has no move left.
     static bool isOver(const BoardState& board);
+    // Some tile can slide or merge in some direction.
+    static bool anyTileCanMove(const BoardState& board);
     // Where a tile on `cell` moving in `dir` goes next: the neighbour if it is live, not under the
     // boss and its facing side is open; else -1.
     static int getNextStation(const BoardState& board, int cell, int dir);

@@ -187,5 +187,7 @@ void Floor::suctionHole(::Tiled* ball) {
     ball->stopAllActions();
     ball->runAction(engine::Sequence::create(
         engine::Spawn::create(engine::MoveTo::create(0.2, target), engine::ScaleTo::create(0.2, 0.1f)),
-        engine::CallFunc::create([ball] { ball->wipeTiled(); })));
+        engine::CallFunc::create([ball] {
+            if (ball->IsEffect && !ball->Floor) ball->wipeTiled();
+        })));
 }

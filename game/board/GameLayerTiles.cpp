@@ -1,5 +1,7 @@
 // Special tiles and cells on screen between merges: the buff's payout, teleports, and the start of a
 // level whose goal tiles are revealed.
+#include <algorithm>
+
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionTransform.h"
@@ -49,8 +51,9 @@ void GameLayer::compositionEffect(Floor* buffCell, Tiled* chosen) {
     const Vec2 at = boardPanel->convertToNodeSpace(rows->convertToWorldSpace(chosen->getPosition()));
     auto gone = [this, chosen] {
         effectTiles.erase(std::remove(effectTiles.begin(), effectTiles.end(), chosen), effectTiles.end());
-        chosen->wipeTiled();
-        if (effectTiles.empty()) setTouchAll(true);
+        // Unless something else (the revive's clean-up) has taken the tile over meanwhile.
+        if (chosen->IsEffect && !chosen->Floor) chosen->wipeTiled();
+        if (effectTiles.empty() && gameState == 1) setTouchAll(true);
     };
     engine::ParticleSystem* spark = engine::ParticleSystem::create("animation/effect/bafutexiao.plist");
     auto arrive = [this, chosen, spark, at, gone] {
@@ -100,7 +103,9 @@ void GameLayer::teleport(int entrance, int exit, bool merges) {
     copy->IsEffect = 1;
     copy->setPosition(from->getPosition());
     copy->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1, 0.1f),
-                                             engine::CallFunc::create([copy] { copy->wipeTiled(); })));
+                                             engine::CallFunc::create([copy] {
+                                                 if (copy->IsEffect && !copy->Floor) copy->wipeTiled();
+                                             })));
     tile->stopAllActions();
     tile->setAnchorPoint(Vec2::ZERO);
     if (merges) {

@@ -365,7 +365,7 @@ void Tiled::disappear(bool withEffect) {
         }
     }
     auto remove = [this] {
-        if (IsEffect) wipeTiled();
+        if (IsEffect && !Floor) wipeTiled();
     };
     const char* going = Type == kTileIce      ? "bingkuaixiaoshi"
                         : Type == kTileLocked ? "shuotouxiaoshi"

@@ -30,6 +30,12 @@ std::string mismatch(GameLayer* game, const BoardState& expected) {
             if (t.present != (shown != nullptr)) return "a tile is missing or extra" + at;
             if (!shown) continue;
             if (shown->Level != t.level || shown->Type != t.type) return "a tile shows the wrong number or kind" + at;
+            if (shown->AddType != t.addType || shown->layersLeft != t.layersLeft || shown->holdsGem != t.holdsGem ||
+                shown->IsBuffEffect != t.buff) {
+                return "a tile shows the wrong cover, layers, gem or buff" + at;
+            }
+            if (t.type == kTileCovered && (shown->turnsLeft != t.turnsLeft || shown->coverShown != t.covered))
+                return "a covered tile shows the wrong count or cover" + at;
             if (shown->Floor != game->getFloor(i, j)) return "a tile does not know its cell" + at;
             if (!shown->isVisible()) return "a tile is hidden" + at;
         }

@@ -276,6 +276,33 @@ TEST_F(BoardRulesTest, TheOnlyRoomUnderAMonsterIsNoRoomWhenNoTileCanGetThere) {
     EXPECT_FALSE(BoardRules::isOver(b));  // an empty cell without a monster is room enough
 }
 
+// New tiles come only on spawn cells; once all of them are taken and nothing can slide or merge,
+// the empty cells elsewhere can never fill: the board is stuck, and trying every direction ends it.
+TEST_F(BoardRulesTest, ABoardWhoseSpawnCellsAreTakenAndOnWhichNothingMovesIsStuck) {
+    BoardState b = fromText(R"(board 2 3
+limit steps steps 50 seconds 0 frozen 0
+spawn on start 0 timed 0
+odds 100
+levels 1
+buffs 0
+cell 1 0 type 26
+cell 1 1 type 26
+tile 1 0 level 1 type 5
+tile 1 1 level 2 type 5
+tile 1 2 level 3 type 5
+)");
+    EXPECT_TRUE(BoardRules::isOver(b));
+    BoardState free = b;
+    free.tile(1, 1) = TileState();
+    EXPECT_FALSE(BoardRules::isOver(free));  // a spawn cell is free
+    BoardState sliding = b;
+    sliding.tile(1, 2).type = kTileNumber;
+    EXPECT_FALSE(BoardRules::isOver(sliding));  // the 8 can still slide down
+    MoveOutcome out;
+    for (MoveDir dir : {MOVE_UP, MOVE_DOWN, MOVE_LEFT, MOVE_RIGHT}) out = move(b, dir);
+    EXPECT_EQ(out.lostReason(), 0);
+}
+
 TEST_F(BoardRulesTest, TheLastStepEndsTheGameAfterTheMove) {
     BoardState b = boardOf({{1, 0, 0, 0}});
     b.stepsLeft = 1;

@@ -99,7 +99,7 @@ BoardRules::Around BoardRules::getAroundFloorForRope(const BoardState& b, int ce
     Around around;
     for (int dir = MOVE_UP; dir <= MOVE_RIGHT; ++dir) {
         const int next = neighbour(b, cell, dir);
-        if (next < 0 || !b.isLive(b.rowOf(next))) continue;
+        if (next < 0 || !b.isLiveCell(next)) continue;
         if (facingSideOpen(b.cells[static_cast<size_t>(next)], dir)) around.cells[around.count++] = next;
     }
     return around;
@@ -140,23 +140,27 @@ void BoardRules::moveAll(MoveDir dir) {
     music = 0;
     arrivalCount = 0;
     buffCount = 0;
-    // Cells nearest the destination edge go first; the edge row or column itself cannot move.
+    // Cells nearest the destination edge go first; the edge row or column itself cannot move. Most
+    // cells of a board are empty: they are passed over here rather than in a call each.
+    const auto slide = [this, dir](int cell) {
+        if (b.cells[static_cast<size_t>(cell)].tile.present) moveOne(cell, dir);
+    };
     switch (dir) {
         case MOVE_UP:
             for (int i = b.endRow - 2; i >= b.firstRow; --i)
-                for (int j = 0; j < b.cols; ++j) moveOne(b.index(i, j), dir);
+                for (int j = 0; j < b.cols; ++j) slide(b.index(i, j));
             break;
         case MOVE_DOWN:
             for (int i = b.firstRow + 1; i <= b.endRow - 1; ++i)
-                for (int j = 0; j < b.cols; ++j) moveOne(b.index(i, j), dir);
+                for (int j = 0; j < b.cols; ++j) slide(b.index(i, j));
             break;
         case MOVE_LEFT:
             for (int j = 1; j < b.cols; ++j)
-                for (int i = b.firstRow; i < b.endRow; ++i) moveOne(b.index(i, j), dir);
+                for (int i = b.firstRow; i < b.endRow; ++i) slide(b.index(i, j));
             break;
         case MOVE_RIGHT:
             for (int j = b.cols - 2; j >= 0; --j)
-                for (int i = b.firstRow; i < b.endRow; ++i) moveOne(b.index(i, j), dir);
+                for (int i = b.firstRow; i < b.endRow; ++i) slide(b.index(i, j));
             break;
     }
     if (arrivalCount == 0) {

@@ -189,7 +189,7 @@ inline bool BoardRules::facingSideOpen(const CellState& next, int dir) {
 
 inline int BoardRules::getNextStation(const BoardState& b, int cell, int dir) {
     const int next = neighbour(b, cell, dir);
-    if (next < 0 || !b.isLive(b.rowOf(next))) return -1;
+    if (next < 0 || !b.isLiveCell(next)) return -1;
     const CellState& c = b.cells[static_cast<size_t>(next)];
     if (c.blocked || !facingSideOpen(c, dir)) return -1;
     return next;

@@ -177,6 +177,8 @@ struct BoardState {
 
     bool inBoard(int row, int col) const { return row >= 0 && row < rows && col >= 0 && col < cols; }
     bool isLive(int row) const { return row >= firstRow && row < endRow; }
+    // The same for a cell, without a division: this is asked at every step of every slide.
+    bool isLiveCell(int index) const { return index >= firstRow * cols && index < endRow * cols; }
     int index(int row, int col) const { return row * cols + col; }
     int rowOf(int index) const { return index / cols; }
     int colOf(int index) const { return index % cols; }

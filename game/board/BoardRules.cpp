@@ -415,8 +415,10 @@ void BoardRules::elementLogic() {
     for (int i = b.firstRow; i < b.endRow; ++i) {
         for (int j = 0; j < b.cols; ++j) {
             const int cell = b.index(i, j);
-            floorMoveChange(cell);
-            if (suctionHole(cell)) {
+            const CellState& c = b.cells[static_cast<size_t>(cell)];
+            // Most cells are plain and hold plain tiles: they are passed over without a call.
+            if (c.type == kCellTrap) floorMoveChange(cell);
+            if (c.type == kCellSuctionHole && suctionHole(cell)) {
                 --b.ballsSpawned;
                 const int points = typeScore(kTileBall);
                 if (points > 0) {
@@ -424,9 +426,8 @@ void BoardRules::elementLogic() {
                     b.score += points;
                 }
             }
-            moveChange(cell);
-            const TileState& t = b.tile(i, j);
-            if (t.present && t.holdsGem) ++gems;
+            if (c.tile.type == kTileChanging || c.tile.type == kTileCovered) moveChange(cell);
+            if (c.tile.present && c.tile.holdsGem) ++gems;
         }
     }
     const bool canScroll = (b.scrollMode == 1 && b.endRow < b.rows) || (b.scrollMode == 2 && b.endRow > 6);

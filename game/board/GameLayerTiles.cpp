@@ -30,13 +30,13 @@ void burst(engine::Node* parent, const std::string& record, const Vec2& at) {
 }  // namespace
 
 void GameLayer::beginConditionEffect() {
+    if (gameState != 0) return;  // the game has started: the goal tiles have shown themselves
     bool revealed = false;
     for (Tiled* tile : goalTiles) {
         if (!tile->Floor) continue;
         tile->showBackround();
         revealed = true;
     }
-    goalTiles.clear();
     scheduleOnce([this](float) { gameInit(); }, revealed ? 1.3f : 0.1f, "GameLayer::gameInit");
 }
 

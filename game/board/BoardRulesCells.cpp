@@ -12,7 +12,9 @@ bool isBox(int type) { return type == kTileBox || type == kTileDoubleBox || type
 void BoardRules::floorMoveChange(int cell) {
     CellState& c = b.cells[static_cast<size_t>(cell)];
     if (c.type != kCellTrap || !c.trapArmed || c.trapPeriod <= 0) return;
-    if (--c.trapCount <= 0) {
+    if (c.trapCount > 1) {
+        --c.trapCount;
+    } else {
         c.trapCount = c.trapPeriod;
         TileState& t = c.tile;
         if (c.trapMode == kTrapDestroys) {

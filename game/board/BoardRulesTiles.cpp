@@ -23,7 +23,9 @@ void BoardRules::moveChange(int cell) {
         out.add(BoardEvent::Kind::Reroll, cell, level);
     } else if (t.type == kTileCovered && (t.turnCount > 0 || t.covered)) {
         // In sight for its count of moves, then covered for two, and so on.
-        if (--t.turnsLeft <= 0) {
+        if (t.turnsLeft > 1) {
+            --t.turnsLeft;
+        } else {
             if (t.covered) {
                 t.turnsLeft = t.turnCount;
                 t.covered = false;

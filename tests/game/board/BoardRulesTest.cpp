@@ -582,6 +582,28 @@ tile 0 2 level 5 type 5
     EXPECT_EQ(carried->other, 3);
 }
 
+// A map may give a cell or a tile any integer (a teleport pair, a trap's count, a covered tile's
+// count): the text form keeps them, and the moves count them down without running past the end.
+TEST_F(BoardRulesTest, MapValuesOfAnySizeReadBackAndPlay) {
+    BoardState b = fromText(R"(board 2 3
+limit steps steps 50 seconds 0 frozen 0
+spawn off start 0 timed 0
+cell 0 0 type 20 pair 2147483647
+cell 1 0 type 21 pair -2147483648
+cell 1 2 type 27 trap 33 2147483647 -2147483648
+tile 0 2 level 1 type 24 turns 3 -2147483648
+tile 0 1 level 1 type 6
+boss 31 id 0 hp 2147483647 max -2147483648 buff 2147483647 cells
+)");
+    BoardState again = fromText(b.toText());
+    EXPECT_EQ(again, b);
+    move(b, MOVE_LEFT);
+    EXPECT_EQ(b.cell(1, 2).trapCount, 2147483647);  // it fired, and waits its whole period again
+    EXPECT_EQ(b.tile(1, 2).type, kTileBox);
+    EXPECT_TRUE(b.tile(0, 1).covered);
+    EXPECT_EQ(fromText(b.toText()), b);
+}
+
 TEST_F(BoardRulesTest, TheCoverAndTheTurnsReadBackFromText) {
     BoardState b = fromText("board 1 2\ntile 0 1 level 3 type 24 turns 3 1 cover\n");
     EXPECT_TRUE(b.tile(0, 1).covered);

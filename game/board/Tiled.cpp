@@ -205,11 +205,14 @@ void Tiled::setSite(int row, int col, float scale) {
 void Tiled::wipeTiled() {
     initTiled(10, 0);
     setVisible(false);
+    // A fade of its going may still be on its last step: the next use starts fully opaque.
     if (numberDisplay) {
+        numberDisplay->stopAllActions();
         numberDisplay->setVisible(false);
         numberDisplay->setOpacity(255);
     }
     if (background) {
+        background->stopAllActions();
         background->setVisible(false);
         background->setOpacity(255);
     }

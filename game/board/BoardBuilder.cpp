@@ -260,6 +260,7 @@ void takeLevel(LevelManage& levels, BoardState& b) {
     b.stepsLeft = levels.stepsLeft;
     b.secondsLeft = levels.secondsLeft;
     b.goals = levels.getCondition();
+    std::copy(levels.starScores, levels.starScores + 4, b.starScores);
 }
 
 }  // namespace

@@ -400,7 +400,7 @@ void BoardRules::resolve(int cell) {
 
 void BoardRules::levelMoveEnd() {
     elementLogic();
-    if (!scrollPending && !b.spawn.timed) addTiled();
+    if (!scrollPending && !b.spawn.timed && !isGameWin(b)) addTiled();
     if (b.limitKind == kLimitSteps && !b.frozen) {
         if (b.stepsLeft > 0) --b.stepsLeft;
         out.add(BoardEvent::Kind::Steps, -1, b.stepsLeft);
@@ -456,7 +456,9 @@ void BoardRules::resetCombined() {
 
 void BoardRules::tiledActionEnd() {
     if (campaign()) teleport();
-    if (campaign() && b.limitKind == kLimitSteps && b.stepsLeft <= 0) {
+    if (campaign() && isGameWin(b)) {
+        out.add(BoardEvent::Kind::Win);
+    } else if (campaign() && b.limitKind == kLimitSteps && b.stepsLeft <= 0) {
         out.add(BoardEvent::Kind::GameOver, -1, 1);
     } else if (!(campaign() && b.spawn.timed) && isOver(b)) {
         out.add(BoardEvent::Kind::GameOver, -1, 0);

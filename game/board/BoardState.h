@@ -171,6 +171,7 @@ struct BoardState {
     int stepsLeft = 0;
     int secondsLeft = 0;
     bool frozen = false;  // the freeze prop holds the board
+    int starScores[4] = {0, 0, 0, 0};  // entries 1 to 3: the scores of one, two and three stars
 
     std::vector<Condition> goals;
     RulesRandom random;

@@ -1,5 +1,4 @@
-// Special tiles and cells on screen between merges: the buff's payout, teleports, and the start of a
-// level whose goal tiles are revealed.
+// Special tiles and cells on screen between merges: the buff's payout and teleports.
 #include <algorithm>
 
 #include "engine/action/ActionInstant.h"
@@ -28,17 +27,6 @@ void burst(engine::Node* parent, const std::string& record, const Vec2& at) {
     }
 }
 }  // namespace
-
-void GameLayer::beginConditionEffect() {
-    if (gameState != 0) return;  // the game has started: the goal tiles have shown themselves
-    bool revealed = false;
-    for (Tiled* tile : goalTiles) {
-        if (!tile->Floor) continue;
-        tile->showBackround();
-        revealed = true;
-    }
-    scheduleOnce([this](float) { gameInit(); }, revealed ? 1.3f : 0.1f, "GameLayer::gameInit");
-}
 
 void GameLayer::compositionEffect(Floor* buffCell, Tiled* chosen) {
     if (!chosen || !boardPanel) return;

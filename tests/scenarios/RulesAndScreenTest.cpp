@@ -18,6 +18,9 @@
 
 namespace {
 
+// The last level, which holds every special tile and cell.
+constexpr int kShowcase = 10;
+
 // What the screen shows against the board's state: "" when they agree.
 std::string mismatch(GameLayer* game, const BoardState& expected) {
     if (game->getBoard() != expected)
@@ -111,8 +114,9 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
     Dice dice{11};
     // What the moves did on the showcase level, which has every special tile and cell.
     std::map<BoardEvent::Kind, int> showcase;
-    // Each level is played until it has seen 200 moves, again from its start whenever it ends.
-    for (int level = 1; level <= 7; ++level) {
+    // Each level is played until it has seen 200 moves, again from its start whenever it ends. The
+    // timed level is left out: its clock runs on the screen alone.
+    for (int level : {1, 2, 3, 4, 5, 6, 8, 9, kShowcase}) {
         for (int moves = 0; moves < 200;) {
             LevelManage::getInstance()->setLevel(level);
             engine::Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));
@@ -132,11 +136,19 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
                 BoardRules(rules, out).moveAll(dir);
                 swipeAndSettle(g, dir);
                 ++moves;
+                if (out.won()) {
+                    // The win turns the steps left into points and lifts tiles; the screen has
+                    // shown all of it once its dialog is open.
+                    MoveOutcome conversion;
+                    BoardRules(rules, conversion).gameWin();
+                    ASSERT_TRUE(g.runUntil([&] { return g.game()->getChildByTag(7) != nullptr; }, 1200))
+                        << "level " << level << ", move " << moves;
+                }
                 ASSERT_EQ(mismatch(g.game(), rules), "") << "level " << level << ", move " << moves;
-                if (level == 7) {
+                if (level == kShowcase) {
                     for (const BoardEvent& e : out.events) ++showcase[e.kind];
                 }
-                if (out.lostReason() >= 0) break;
+                if (out.lostReason() >= 0 || out.won()) break;
             }
         }
     }

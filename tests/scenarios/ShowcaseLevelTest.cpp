@@ -1,6 +1,6 @@
 // The showcase level, which holds every special tile and cell, played through the real game: a
-// player that looks two moves ahead on copies of the board picks each swipe, and the level's goals
-// (locks, the gem, ice, balls) are all met within its steps.
+// player that looks two moves ahead on copies of the board picks each swipe, the level's goals
+// (locks, the gem, ice, balls) are all met within its steps, and the win dialog opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kShowcase = 7;
+constexpr int kShowcase = 10;
 
 int goalsLeft(const BoardState& b) {
     int left = 0;
@@ -56,7 +56,7 @@ MoveDir bestMove(const BoardState& b) {
     return chosen;
 }
 
-TEST(ShowcaseLevelTest, EveryGoalOfTheShowcaseIsMetThroughTheScreen) {
+TEST(ShowcaseLevelTest, TheShowcaseIsWonThroughTheScreen) {
     GameDriver g;
     g.launch();
     ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200));
@@ -70,24 +70,37 @@ TEST(ShowcaseLevelTest, EveryGoalOfTheShowcaseIsMetThroughTheScreen) {
     BoardState rules = g.game()->getBoard();
     ASSERT_EQ(rules.goals.size(), 4u);  // the gem, the locks, the balls and the ice
     int moves = 0;
-    while (goalsLeft(rules) > 0 && rules.stepsLeft > 0) {
+    bool won = false;
+    while (!won && rules.stepsLeft > 0) {
         const MoveDir dir = bestMove(rules);
         MoveOutcome out;
         BoardRules(rules, out).moveAll(dir);
         g.swipe(dir);
-        ASSERT_TRUE(g.runUntil([&] { return g.game()->getGameState() != 1 || !g.game()->getChildByTag(1000); }, 240));
-        g.driver().runFrames(8);
         ++moves;
-        ASSERT_EQ(g.game()->getBoard(), rules) << "move " << moves;
+        won = out.won();
+        if (won) {
+            // The steps left turn into points while tiles are lifted; then the win dialog opens.
+            MoveOutcome conversion;
+            BoardRules(rules, conversion).gameWin();
+            ASSERT_TRUE(g.runUntil([&] { return g.game()->getChildByTag(7) != nullptr; }, 1200)) << "move " << moves;
+        } else {
+            ASSERT_TRUE(
+                g.runUntil([&] { return g.game()->getGameState() != 1 || !g.game()->getChildByTag(1000); }, 240));
+            g.driver().runFrames(8);
+        }
+        ASSERT_EQ(g.game()->getBoard().toText(), rules.toText()) << "move " << moves;
         ASSERT_LT(out.lostReason(), 0) << "move " << moves << "\n" << rules.toText();
     }
-    EXPECT_EQ(goalsLeft(rules), 0) << rules.toText();
-    EXPECT_GT(rules.stepsLeft, 0);
+    EXPECT_TRUE(won) << rules.toText();
+    EXPECT_EQ(goalsLeft(rules), 0);
+    EXPECT_EQ(g.game()->getGameState(), 3);
     for (int i = rules.firstRow; i < rules.endRow; ++i) {
         for (int j = 0; j < rules.cols; ++j) {
             const Tiled* shown = g.game()->getFloor(i, j)->Tiled;
             ASSERT_EQ(shown != nullptr, rules.tile(i, j).present) << i << "," << j;
-            if (shown) EXPECT_EQ(shown->Type, rules.tile(i, j).type) << i << "," << j;
+            if (shown) {
+                EXPECT_EQ(shown->Type, rules.tile(i, j).type) << i << "," << j;
+            }
         }
     }
 }

@@ -26,7 +26,8 @@ struct Case {
     std::string board;
     std::vector<MoveDir> moves;
     std::vector<TileAfter> after;
-    // The counts of the board's goals after the moves, in the order the board lists them.
+    // The counts of the board's goals after the moves, in the order the board lists them. A board
+    // with goals keeps one of them open, so that the moves do not win its level.
     std::vector<int> goals;
     int score = -1;  // -1: not checked
 };
@@ -178,10 +179,10 @@ inline std::vector<Case> obstacleCases() {
          {{1, 1, kTileLocked, 3}},
          {}},
         {"a cloud holding a gem frees it when it goes",
-         "board 2 2\ntile 0 0 level 1\ntile 0 1 level 1\ntile 1 1 level 0 type 28 gem\ngoal 30 0 1\n",
+         "board 2 2\ntile 0 0 level 1\ntile 0 1 level 1\ntile 1 1 level 0 type 28 gem\ngoal 30 0 1\ngoal 11 2048 1\n",
          {MOVE_RIGHT},
          {{1, 1, -1, 0}},
-         {0}},
+         {0, 1}},
         {"a double cloud holding a gem keeps it for the second break",
          "board 2 2\ntile 0 0 level 1\ntile 0 1 level 1\ntile 1 1 level 2 type 29 gem\ngoal 30 0 1\n",
          {MOVE_RIGHT},
@@ -294,10 +295,10 @@ inline std::vector<Case> cellCases() {
          {}},
         {"a tile stopping on an entrance merges with an equal tile on the exit",
          "board 1 4\ncell 0 1 type 20 pair 1\ncell 0 3 type 21 pair 1\ntile 0 0 level 1\ntile 0 2 level 5 type 5\n"
-         "tile 0 3 level 1\ngoal 11 4 1\n",
+         "tile 0 3 level 1\ngoal 11 4 1\ngoal 11 2048 1\n",
          {MOVE_RIGHT},
          {{0, 1, -1, 0}, {0, 3, kTileNumber, 2}},
-         {0},
+         {0, 1},
          4},
         {"a tile stays on the entrance when the exit holds another number",
          "board 1 4\ncell 0 1 type 20 pair 1\ncell 0 3 type 21 pair 1\ntile 0 0 level 1\ntile 0 2 level 5 type 5\n"

@@ -188,6 +188,7 @@ TEST(SpecialTilesTest, AMapsSpecialTilesShowTheirPicturesAndGoalTilesAppearAsThe
     GameScene* scene = GameScene::create();
     GameLayer* layer = scene->getGameLayer();
     layer->initLevelGame();
+    layer->initCondition();
     layer->initGameKuang();
     struct Case {
         int row, col, type, level;
@@ -232,7 +233,9 @@ TEST(SpecialTilesTest, AMapsSpecialTilesShowTheirPicturesAndGoalTilesAppearAsThe
     EXPECT_EQ(tileAt(cases[16])->compoundBuff, 2);
 
     board.driver().runScene(scene);
-    board.driver().runFrames(2);
+    // The goals are introduced first; their tiles appear once the goal icons are in the bar.
+    const engine::Armature* lock = tileAt(cases[3])->getBackground();
+    for (int frame = 0; frame < 900 && !lock->isVisible(); ++frame) board.driver().runFrames(1);
     for (const Case& c : cases) {
         if (!c.appear) continue;
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
@@ -241,7 +244,7 @@ TEST(SpecialTilesTest, AMapsSpecialTilesShowTheirPicturesAndGoalTilesAppearAsThe
         EXPECT_EQ(background->getAnimation()->getCurrentMovementID(), c.appear);
     }
     EXPECT_EQ(layer->getGameState(), 0);  // the game starts once they have appeared
-    board.driver().runSeconds(1.4);
+    for (int frame = 0; frame < 120 && layer->getGameState() == 0; ++frame) board.driver().runFrames(1);
     EXPECT_EQ(layer->getGameState(), 1);
     for (const Case& c : cases) {
         if (!c.appear) continue;

@@ -17,7 +17,7 @@
 
 using engine::Vec2;
 
-BoardFixture::BoardFixture() {
+BoardFixture::BoardFixture(engine::Size frame) : _driver(frame) {
     engine::FileUtils::getInstance().addSearchPath(std::string(MM_TEST_FIXTURE_DIR) + "/catalogue", true);
     _audio = &engine::AudioService::getInstance().useRecordingBackend();
     MusicManage::initMusic();

@@ -12,8 +12,6 @@ constexpr int kScoreMonsterHit = 3;
 // A random attack falls on this many cells (repeats possible).
 constexpr int kScatterTargets = 6;
 constexpr int kMaxLiveCells = 36;
-
-bool isBox(int type) { return type >= kTileBox && type <= kTileTripleBox; }
 }  // namespace
 
 // ---- the boss's own rules ----
@@ -233,20 +231,10 @@ void BoardRules::strike() {
         if (!b.isLive(b.rowOf(cell)) || c.blocked || c.type == kCellVoid) continue;
         TileState& t = c.tile;
         if (attack >= 1 && attack <= 3) {
-            if (t.present && isBox(t.type)) continue;
-            const bool fresh = !t.present;
-            if (fresh) {
-                t = TileState();
-                t.present = true;
-            } else if (t.type != kTileNumber) {
-                t.addType = t.type;
-            }
-            t.type = kTileBox;
-            t.layersLeft = 1;
-            out.add(Kind::Struck, cell, t.type, t.level, t.addType, fresh ? 1 : 0);
+            boxIn(cell);
         } else if (attack >= 4 && attack <= 6 && t.present && t.level > 1) {
             t.level /= 2;
-            out.add(Kind::Struck, cell, t.type, t.level, t.addType, 0);
+            out.add(Kind::Halved, cell, t.level);
         }
     }
     if (boss.buffToLay > 0 && !boss.targets.empty()) {

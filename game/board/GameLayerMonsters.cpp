@@ -47,22 +47,9 @@ void GameLayer::playMonsterEvent(const BoardEvent& e) {
         case Kind::BossStrike:
             if (boss) boss->strike();
             break;
-        case Kind::Struck: {
-            Floor* cell = cellNode(e.cell);
-            if (e.d) {
-                Tiled* tile = getNewTiled();
-                tile->setFloor(cell);
-                tile->appear(e.a, e.b);
-                break;
-            }
-            Tiled* tile = cell->Tiled;
-            if (!tile) return;
-            tile->setTiledType(e.a);
-            tile->layersLeft = 1;
-            tile->setAddType(e.c);
-            tile->setLevel(e.b);
+        case Kind::Halved:
+            if (Tiled* tile = cellNode(e.cell)->Tiled) tile->setLevel(e.a);
             break;
-        }
         case Kind::BossBuff:
             if (Tiled* tile = cellNode(e.cell)->Tiled) tile->setBossBuff(e.a);
             break;

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kMonsterLevel = 10;
-constexpr int kBossLevel = 11;
+constexpr int kMonsterLevel = 11;
+constexpr int kBossLevel = 12;
 
 int goalsLeft(const BoardState& b) {
     int left = 0;

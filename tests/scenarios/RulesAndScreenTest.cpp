@@ -21,6 +21,11 @@
 
 namespace {
 
+// The level that holds every special tile and cell, and the monster and boss levels.
+constexpr int kShowcase = 10;
+constexpr int kMonsterLevel = 11;
+constexpr int kBossLevel = 12;
+
 // What the screen shows against the board's state: "" when they agree.
 std::string mismatch(GameLayer* game, const BoardState& expected) {
     if (game->getBoard() != expected)
@@ -33,6 +38,12 @@ std::string mismatch(GameLayer* game, const BoardState& expected) {
             if (t.present != (shown != nullptr)) return "a tile is missing or extra" + at;
             if (!shown) continue;
             if (shown->Level != t.level || shown->Type != t.type) return "a tile shows the wrong number or kind" + at;
+            if (shown->AddType != t.addType || shown->layersLeft != t.layersLeft || shown->holdsGem != t.holdsGem ||
+                shown->IsBuffEffect != t.buff) {
+                return "a tile shows the wrong cover, layers, gem or buff" + at;
+            }
+            if (t.type == kTileCovered && (shown->turnsLeft != t.turnsLeft || shown->coverShown != t.covered))
+                return "a covered tile shows the wrong count or cover" + at;
             if (shown->Floor != game->getFloor(i, j)) return "a tile does not know its cell" + at;
             if (!shown->isVisible()) return "a tile is hidden" + at;
         }
@@ -137,10 +148,12 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
     g.launch();
     ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200));
     Dice dice{11};
-    std::map<BoardEvent::Kind, int> seen;
-    // Each level is played until it has seen 200 moves, again from its start whenever it ends:
-    // plain boards, walls, void cells, a tall board, clouds, monsters and a boss.
-    for (int level = 1; level <= 11; ++level) {
+    // What the moves did on the showcase level, which has every special tile and cell, and on the
+    // monster and boss levels.
+    std::map<BoardEvent::Kind, int> showcase, inhabitants;
+    // Each level is played until it has seen 200 moves, again from its start whenever it ends. The
+    // timed level is left out: its clock runs on the screen alone.
+    for (int level : {1, 2, 3, 4, 5, 6, 8, 9, kShowcase, kMonsterLevel, kBossLevel}) {
         for (int moves = 0; moves < 200;) {
             LevelManage::getInstance()->setLevel(level);
             engine::Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));
@@ -171,16 +184,25 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
                         << "level " << level << ", move " << moves;
                 }
                 ASSERT_EQ(mismatch(g.game(), rules), "") << "level " << level << ", move " << moves;
-                for (const BoardEvent& e : out.events) ++seen[e.kind];
+                if (level == kShowcase) {
+                    for (const BoardEvent& e : out.events) ++showcase[e.kind];
+                }
+                if (level == kMonsterLevel || level == kBossLevel) {
+                    for (const BoardEvent& e : out.events) ++inhabitants[e.kind];
+                }
                 if (out.lostReason() >= 0 || out.won()) break;
             }
         }
     }
-    // The monsters and the boss did what they do.
     using Kind = BoardEvent::Kind;
+    for (Kind kind : {Kind::Merge, Kind::Break, Kind::Trap, Kind::Boxed, Kind::Destroy, Kind::Suction, Kind::Reroll,
+                      Kind::Cover, Kind::Teleport, Kind::Goal}) {
+        EXPECT_GT(showcase[kind], 0) << "no event of kind " << static_cast<int>(kind) << " on the showcase level";
+    }
+    // The monsters and the boss did what they do.
     for (Kind kind : {Kind::MonsterWalk, Kind::MonsterSplit, Kind::MonsterHit, Kind::BossHit, Kind::BossAim,
-                      Kind::BossStrike, Kind::Struck, Kind::BossBuff, Kind::BossSleep, Kind::BossWake}) {
-        EXPECT_GT(seen[kind], 0) << "event " << static_cast<int>(kind);
+                      Kind::BossStrike, Kind::Halved, Kind::BossBuff, Kind::BossSleep, Kind::BossWake}) {
+        EXPECT_GT(inhabitants[kind], 0) << "no event of kind " << static_cast<int>(kind) << " on the monster levels";
     }
 }
 

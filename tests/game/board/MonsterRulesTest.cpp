@@ -38,6 +38,18 @@ struct Boss {
     std::string targets;
 };
 
+Boss countdownAt(int countdown) {
+    Boss boss;
+    boss.countdown = countdown;
+    return boss;
+}
+
+Boss hitPoints(int hp) {
+    Boss boss;
+    boss.hp = hp;
+    return boss;
+}
+
 std::string bossLines(int cols, const Boss& boss) {
     const int cells[] = {0, 1, cols, cols + 1};
     std::string text = "boss 32 id 1 hp " + std::to_string(boss.hp) + " max 300 buff 1 cells";
@@ -122,7 +134,9 @@ TEST_F(MonsterRulesTest, AWalkerBoxedInStays) {
         EXPECT_EQ(b.monsters.front().col, c.col) << c.what;
         EXPECT_EQ(monsterAt(b, c.row, c.col), 0) << c.what;
         for (const BoardEvent& e : out.events) {
-            if (e.kind == Kind::MonsterWalk) EXPECT_NE(e.a, 0) << c.what;
+            if (e.kind == Kind::MonsterWalk) {
+                EXPECT_NE(e.a, 0) << c.what;
+            }
         }
         expectMonstersInPlace(b, c.what);
     }
@@ -268,7 +282,7 @@ TEST_F(MonsterRulesTest, TwoSplittersMakeOneWalkerAMove) {
 
 TEST_F(MonsterRulesTest, TheFreezeHoldsMonstersAndTheBoss) {
     BoardState b = boardOf(4, 4,
-                           bossLines(4, Boss{300, 2}) + "tile 3 3 level 1\nmonster 3 0 type 18 kind 18 hp 1 split 8\n"
+                           bossLines(4, countdownAt(2)) + "tile 3 3 level 1\nmonster 3 0 type 18 kind 18 hp 1 split 8\n"
                                                   "monster 2 3 type 3 kind 3 hp 1 split 0\n");
     b.frozen = true;
     const BoardState before = b;
@@ -328,7 +342,7 @@ TEST_F(MonsterRulesTest, TheBossAnnouncesOnTheSecondMoveAndStrikesOnTheThird) {
     EXPECT_FALSE(calm.boss.enraged);
 
     // Hit below a quarter of its hit points in the first move, it strikes every second move.
-    BoardState angry = boardOf(4, 4, bossLines(4, Boss{70}) + "tile 3 3 level 0 type 6\ntile 2 0 level 1\n"
+    BoardState angry = boardOf(4, 4, bossLines(4, hitPoints(70)) + "tile 3 3 level 0 type 6\ntile 2 0 level 1\n"
                                                              "tile 2 1 level 1\n");
     MoveOutcome out = move(angry, MOVE_LEFT);
     EXPECT_EQ(angry.boss.hp, 66);

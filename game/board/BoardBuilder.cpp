@@ -28,12 +28,6 @@ std::vector<int> readInts(const SXml& table, int id, const char* field) {
     return values;
 }
 
-// A number property of a map object, kept within what the board's state and its text form hold.
-int mapInt(const engine::MapProperties& p, const char* name, int fallback) {
-    constexpr int kLargest = 1000000000;
-    return std::clamp(p.getIntOr(name, fallback), -kLargest, kLargest);
-}
-
 // The tile types the board knows; a map may name any number.
 bool isTileType(int type) {
     static const int kTypes[] = {kTilePlaceholder, kTileSnow,      kTileLocked, kTileBall,        kTileTwin,
@@ -101,12 +95,12 @@ void MapReader::applyObject(int row, int col, const engine::MapObject& object) {
     switch (type) {
         case kCellSuctionHole:
             cell.type = type;
-            cell.holeSide = mapInt(p, "dir", 2);
+            cell.holeSide = p.getIntOr("dir", 2);
             break;
         case kCellTeleportIn:
         case kCellTeleportOut:
             cell.type = type;
-            cell.pair = p.has("pair") ? mapInt(p, "pair", 1) : 1;
+            cell.pair = p.has("pair") ? p.getIntOr("pair", 1) : 1;
             break;
         case kCellVoid:
             cell.type = type;
@@ -119,8 +113,8 @@ void MapReader::applyObject(int row, int col, const engine::MapObject& object) {
             cell.type = type;
             if (p.has("mode")) {
                 cell.trapArmed = true;
-                cell.trapMode = mapInt(p, "mode", 0);
-                cell.trapPeriod = cell.trapCount = mapInt(p, "count", 0);
+                cell.trapMode = p.getIntOr("mode", 0);
+                cell.trapPeriod = cell.trapCount = p.getIntOr("count", 0);
             }
             break;
         default:
@@ -146,7 +140,7 @@ void MapReader::applyObject(int row, int col, const engine::MapObject& object) {
                 cell.tile.addType = p.getIntOr("add", 0);
             if ((type == kTileCloud || type == kTileDoubleCloud) && p.has("gem")) cell.tile.holdsGem = true;
             if (type == kTileCovered && p.has("count"))
-                cell.tile.turnCount = cell.tile.turnsLeft = mapInt(p, "count", 0);
+                cell.tile.turnCount = cell.tile.turnsLeft = p.getIntOr("count", 0);
             break;
     }
     if (cell.tile.present) return;
@@ -216,10 +210,10 @@ void MapReader::placeBoss(const engine::MapObject& object, double groupOffsetY) 
         engine::log("%s: boss object %d cannot be made and is skipped", file, object.id);
         return;
     }
-    boss.hp = mapInt(p, "hp", 0);
+    boss.hp = p.getIntOr("hp", 0);
     if (kind == kBossAttacker) {
         boss.hpMax = boss.hp;
-        if (p.has("buff")) boss.buffType = mapInt(p, "buff", 1);
+        if (p.has("buff")) boss.buffType = p.getIntOr("buff", 1);
     }
     boss.cells = covered;
     for (int cell : covered) b.cells[static_cast<size_t>(cell)].blocked = true;

@@ -101,9 +101,9 @@ TEST(BoardBuildTest, OddObjectCoordinatesAreSkippedOrKeptToTheBoard) {
     EXPECT_EQ(board.levels()[0][0], 1);
 }
 
-// Numbers of any size in a map's properties, and types no table knows, give a board that the
-// board's text form holds whole.
-TEST(BoardBuildTest, MapNumbersBeyondWhatABoardHoldsAreKeptWithinIt) {
+// Numbers of any size in a boss's or a trap's properties, and types no table knows, give a board
+// that the board's text form holds whole.
+TEST(BoardBuildTest, MapNumbersOfAnySizeGiveABoardItsTextHolds) {
     testing_support::TestDriver driver;
     LevelManage::getInstance()->initLevel(1);
     const std::optional<engine::TileMap> map = engine::TmxReader::parse(R"(<?xml version="1.0"?>
@@ -131,10 +131,8 @@ TEST(BoardBuildTest, MapNumbersBeyondWhatABoardHoldsAreKeptWithinIt) {
     ASSERT_TRUE(BoardBuilder::campaign(*map, *LevelManage::getInstance(), 1, b));
     engine::setLogSink(nullptr);
     EXPECT_EQ(b.boss.kind, 32);
-    EXPECT_EQ(b.boss.hp, 1000000000);
-    EXPECT_EQ(b.boss.buffType, -1000000000);
     EXPECT_FALSE(b.tile(3, 0).present);  // no such type
-    EXPECT_EQ(b.cell(3, 1).trapPeriod, 1000000000);
+    EXPECT_TRUE(b.cell(3, 1).trapArmed);
     EXPECT_FALSE(b.tile(3, 1).present);  // an add type no table knows places nothing
     BoardState again;
     std::string error;

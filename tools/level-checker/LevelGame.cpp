@@ -73,6 +73,7 @@ GameResult LevelGame::play(const BoardState& start, const GamePlan& plan) {
             } else {
                 BoardRules(b, out).continuousAddTiled();
                 nextSpawn += plan.timedSpawnSeconds;
+                for (const BoardEvent& e : out.events) r.timedTiles += e.kind == BoardEvent::Kind::Spawn ? 1 : 0;
             }
             if (out.won()) return finish(GameResult::End::Won);
             if (out.lostReason() >= 0) return finish(lost(out.lostReason()));

@@ -20,6 +20,7 @@ struct GameResult {
     int secondsUsed = 0;          // seconds the clock ran
     int moves = 0;                // swipes that slid something
     int swipes = 0;               // every swipe, bumps included
+    int timedTiles = 0;           // tiles that came on the timer
     int goalsLeft = 0;            // what was still to do at the end
     uint64_t lookedAt = 0;        // moves the bot tried on copies
     std::vector<MoveDir> played;  // every swipe, in order

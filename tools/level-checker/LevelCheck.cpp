@@ -78,7 +78,7 @@ GamePlan LevelCheck::planFor(const LevelSetup& setup, const CheckerOptions& opti
 
 std::vector<LevelCheckResult> LevelCheck::run(const std::vector<int>& levels, const Progress& progress,
                                               const LevelDone& levelDone) {
-    const auto began = std::chrono::steady_clock::now();
+    const auto started = std::chrono::steady_clock::now();
     std::vector<LevelCheckResult> results(levels.size());
     for (size_t i = 0; i < levels.size(); ++i) {
         LevelCheckResult& r = results[i];
@@ -110,7 +110,9 @@ std::vector<LevelCheckResult> LevelCheck::run(const std::vector<int>& levels, co
             while (queue.pop(job)) {
                 LevelCheckResult& r = results[job.level];
                 const GamePlan plan = planFor(r.setup, options, job.game, job.player);
+                const auto began = std::chrono::steady_clock::now();
                 GameResult result = LevelGame::play(job.start, plan);
+                result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
                 auto& into = job.player == GamePlan::Player::Bot ? r.bot : r.random;
                 into[static_cast<size_t>(job.game - 1)] = std::move(result);
                 ++played;
@@ -136,7 +138,7 @@ std::vector<LevelCheckResult> LevelCheck::run(const std::vector<int>& levels, co
         const auto now = std::chrono::steady_clock::now();
         if (!progress || now - lastLine < std::chrono::seconds(5)) return;
         lastLine = now;
-        const double s = std::chrono::duration<double>(now - began).count();
+        const double s = std::chrono::duration<double>(now - started).count();
         char line[160];
         std::snprintf(line, sizeof line, "%ld of %ld games played, %zu of %zu levels done, %.0f s", played.load(),
                       total, reported, results.size(), s);
@@ -169,6 +171,6 @@ std::vector<LevelCheckResult> LevelCheck::run(const std::vector<int>& levels, co
         tellProgress();
     }
     for (std::thread& w : workers) w.join();
-    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return results;
 }

@@ -23,6 +23,7 @@ struct GameResult {
     int timedTiles = 0;           // tiles that came on the timer
     int goalsLeft = 0;            // what was still to do at the end
     uint64_t lookedAt = 0;        // moves the bot tried on copies
+    double seconds = 0;           // what the game took to play, on its thread
     std::vector<MoveDir> played;  // every swipe, in order
 
     bool won() const { return end == End::Won; }

@@ -20,8 +20,9 @@ LevelStats LevelStats::of(const std::vector<GameResult>& bot, const std::vector<
     s.games = static_cast<int>(bot.size());
     std::vector<int> scores, moves, steps, seconds;
     for (const GameResult& r : bot) {
-        s.moves += static_cast<uint64_t>(r.swipes);
+        s.botSwipes += static_cast<uint64_t>(r.swipes);
         s.lookedAt += r.lookedAt;
+        s.botSeconds += r.seconds;
         switch (r.end) {
             case GameResult::End::Won:
                 ++s.wins;
@@ -58,7 +59,8 @@ LevelStats LevelStats::of(const std::vector<GameResult>& bot, const std::vector<
     }
     s.randomGames = static_cast<int>(random.size());
     for (const GameResult& r : random) {
-        s.moves += static_cast<uint64_t>(r.swipes);
+        s.randomSwipes += static_cast<uint64_t>(r.swipes);
+        s.randomSeconds += r.seconds;
         if (r.won()) ++s.randomWins;
     }
     return s;

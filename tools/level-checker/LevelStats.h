@@ -20,8 +20,12 @@ struct LevelStats {
     int stuck = 0, outOfSteps = 0, outOfTime = 0, tooLong = 0;
     int randomGames = 0;
     int randomWins = 0;
-    uint64_t moves = 0;     // swipes played in every game
-    uint64_t lookedAt = 0;  // moves the bot tried on copies
+    // What playing took: swipes and the bot's tries on copies, and the time on their threads.
+    uint64_t botSwipes = 0;
+    uint64_t lookedAt = 0;
+    double botSeconds = 0;
+    uint64_t randomSwipes = 0;
+    double randomSeconds = 0;
 
     double winRate() const { return games > 0 ? static_cast<double>(wins) / games : 0; }
     double randomRate() const { return randomGames > 0 ? static_cast<double>(randomWins) / randomGames : 0; }

@@ -155,26 +155,34 @@ int main(int argc, char** argv) {
         }
     }
 
-    uint64_t moves = 0, lookedAt = 0;
+    // The speed: of one thread's play, and of the whole run on its threads.
+    LevelStats all;
     int played = 0;
     for (const LevelCheckResult& r : results) {
-        moves += r.stats.moves;
-        lookedAt += r.stats.lookedAt;
+        all.botSwipes += r.stats.botSwipes;
+        all.lookedAt += r.stats.lookedAt;
+        all.botSeconds += r.stats.botSeconds;
+        all.randomSwipes += r.stats.randomSwipes;
+        all.randomSeconds += r.stats.randomSeconds;
         played += r.loaded ? 1 : 0;
     }
     const double seconds = std::max(1e-6, check.seconds());
+    const double botRate = all.botSwipes / std::max(1e-6, all.botSeconds);
+    const double triedRate = (all.botSwipes + all.lookedAt) / std::max(1e-6, all.botSeconds);
+    const double randomRate = all.randomSwipes / std::max(1e-6, all.randomSeconds);
     const int threads = options.jobs > 0 ? options.jobs : availableCores();
-    std::cout << "checked " << played << " levels on " << threads << " threads in " << seconds
-              << " s: " << static_cast<long>(moves / seconds) << " moves a second played, "
-              << static_cast<long>((moves + lookedAt) / seconds) << " with the bot's look-ahead, "
-              << played * 60 / seconds << " levels a minute\n";
+    std::printf(
+        "checked %d levels in %.1f s on %d thread%s (%.0f levels a minute); a thread plays %.0f bot swipes a "
+        "second (%.0f moves tried with the look-ahead) and %.0f random swipes a second\n",
+        played, seconds, threads, threads == 1 ? "" : "s", played * 60 / seconds, botRate, triedRate, randomRate);
     if (options.figures) {
-        std::printf("figure: checker_moves_per_s %.3f moves/s\n", moves / seconds);
-        std::printf("figure: checker_rules_moves_per_s %.3f moves/s\n", (moves + lookedAt) / seconds);
+        std::printf("figure: checker_bot_moves_per_s %.3f moves/s\n", botRate);
+        std::printf("figure: checker_lookahead_moves_per_s %.3f moves/s\n", triedRate);
+        std::printf("figure: checker_random_moves_per_s %.3f moves/s\n", randomRate);
         std::printf("figure: checker_levels_per_min %.3f levels/min\n", played * 60 / seconds);
         if (replayFrames > 0) std::printf("figure: checker_replay_frames %ld count\n", replayFrames);
-        std::fflush(stdout);
     }
+    std::fflush(stdout);
 
     if (!options.reportPath.empty()) {
         std::filesystem::path page(options.reportPath);

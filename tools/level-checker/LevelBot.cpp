@@ -6,12 +6,9 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+#include "tools/level-checker/GoalCodes.h"
 
-constexpr int kGoalScore = 13;
-constexpr int kGoalMade = 11;
-constexpr int kGoalBossSplitter = 31;
-constexpr int kGoalBossAttacker = 32;
+namespace {
 
 // A goal still to meet outweighs anything else on the board.
 constexpr double kGoal = 100;
@@ -36,7 +33,7 @@ LevelBot::LevelBot(const BoardState& start, Options options, uint64_t seed)
 double LevelBot::worth(const BoardState& b) const {
     double value = 0;
     for (const Condition& goal : b.goals) {
-        if (goal.kind == kGoalScore) {
+        if (goal.kind == goals::kScore) {
             value -= kGoal * std::max(0, goal.count - b.score) / kPointsPerGoal;
             continue;
         }
@@ -59,7 +56,7 @@ double LevelBot::worth(const BoardState& b) const {
                 (first > 0 ? std::ldexp(1.0, first - target) : 0) + (second > 0 ? std::ldexp(0.5, second - target) : 0);
             value += kGoal * std::min(0.9, near);
         }
-        if ((goal.kind == kGoalBossSplitter || goal.kind == kGoalBossAttacker) && b.boss.kind != 0 &&
+        if ((goal.kind == goals::kBossSplitter || goal.kind == goals::kBossAttacker) && b.boss.kind != 0 &&
             !firstCounts.empty()) {
             value -= kGoal * b.boss.hp / static_cast<double>(firstCounts.back());
         }

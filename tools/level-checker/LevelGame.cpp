@@ -5,15 +5,12 @@
 #include <limits>
 
 #include "game/board/BoardRules.h"
-
-namespace {
-constexpr int kGoalScore = 13;
-}  // namespace
+#include "tools/level-checker/GoalCodes.h"
 
 int LevelGame::goalsLeft(const BoardState& b) {
     int left = 0;
     for (const Condition& goal : b.goals) {
-        if (goal.kind == kGoalScore) {
+        if (goal.kind == goals::kScore) {
             left += b.score < goal.count ? 1 : 0;
         } else {
             left += goal.count;

@@ -12,11 +12,15 @@
 #include "game/data/LevelManage.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
+#include "tools/level-checker/GoalCodes.h"
 #include "tools/level-checker/LogCapture.h"
 
 namespace {
 
 constexpr const char* kLevelTable = "xml/level.xml";
+
+// A monster's kind: walkers (3) walk, splitters split.
+constexpr int kSplitterKind = 18;
 
 uint64_t mix(uint64_t z) {
     z += 0x9E3779B97F4A7C15ull;
@@ -28,28 +32,28 @@ uint64_t mix(uint64_t z) {
 std::string goalName(const Condition& goal) {
     const std::string n = std::to_string(goal.count);
     switch (goal.kind) {
-        case 3:
+        case goals::kWalkers:
             return n + " walkers";
-        case 18:
+        case goals::kSplitters:
             return n + " splitters";
-        case 31:
-        case 32:
+        case goals::kBossSplitter:
+        case goals::kBossAttacker:
             return "the boss";
-        case 30:
+        case kGoalGem:
             return n + (goal.count == 1 ? " gem" : " gems");
-        case 5:
+        case kGoalLock:
             return n + (goal.count == 1 ? " lock" : " locks");
-        case 6:
+        case kGoalBall:
             return n + (goal.count == 1 ? " ball" : " balls");
-        case 11:
+        case kGoalMade:
             return (goal.count == 1 ? "make " : "make " + n + " x ") + std::to_string(goal.number);
-        case 12:
+        case kGoalOnBoard:
             return "clear the " + std::to_string(goal.number) + "s";
-        case 13:
+        case goals::kScore:
             return "score " + n;
-        case 14:
+        case goals::kSurvival:
             return "survive";
-        case 15:
+        case kGoalIce:
             return n + " ice";
         default:
             return "goal " + std::to_string(goal.kind) + " x " + n;
@@ -230,7 +234,7 @@ std::string LevelSetup::featureText() const {
     for (const auto& [name, n] : counts) parts.push_back(std::to_string(n) + " " + (n == 1 ? name.one : name.many));
     if (gems > 0) parts.push_back(std::to_string(gems) + (gems == 1 ? " gem" : " gems"));
     int walkers = 0, splitters = 0;
-    for (const MonsterState& m : b.monsters) (m.mType == 18 ? splitters : walkers)++;
+    for (const MonsterState& m : b.monsters) (m.mType == kSplitterKind ? splitters : walkers)++;
     if (walkers > 0) parts.push_back(std::to_string(walkers) + (walkers == 1 ? " walker" : " walkers"));
     if (splitters > 0) parts.push_back(std::to_string(splitters) + (splitters == 1 ? " splitter" : " splitters"));
     if (b.boss.kind != 0)

@@ -19,9 +19,6 @@ namespace {
 
 constexpr const char* kLevelTable = "xml/level.xml";
 
-// A monster's kind: walkers (3) walk, splitters split.
-constexpr int kSplitterKind = 18;
-
 uint64_t mix(uint64_t z) {
     z += 0x9E3779B97F4A7C15ull;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -91,6 +88,22 @@ Name tileName(int type) {
             return {"box", "boxes"};
         default:
             return {nullptr, nullptr};
+    }
+}
+
+// Monsters by their map type.
+Name monsterName(int type) {
+    switch (type) {
+        case 3:
+            return {"walker", "walkers"};
+        case 17:
+            return {"armoured walker", "armoured walkers"};
+        case 18:
+            return {"splitter", "splitters"};
+        case 23:
+            return {"armoured splitter", "armoured splitters"};
+        default:
+            return {"monster", "monsters"};
     }
 }
 
@@ -231,14 +244,14 @@ std::string LevelSetup::featureText() const {
         if (cell.tile.present) count(tileName(cell.tile.type));
         if (cell.tile.present && cell.tile.holdsGem) ++gems;
     }
+    for (const MonsterState& m : b.monsters) count(monsterName(m.type));
     for (const auto& [name, n] : counts) parts.push_back(std::to_string(n) + " " + (n == 1 ? name.one : name.many));
     if (gems > 0) parts.push_back(std::to_string(gems) + (gems == 1 ? " gem" : " gems"));
-    int walkers = 0, splitters = 0;
-    for (const MonsterState& m : b.monsters) (m.mType == kSplitterKind ? splitters : walkers)++;
-    if (walkers > 0) parts.push_back(std::to_string(walkers) + (walkers == 1 ? " walker" : " walkers"));
-    if (splitters > 0) parts.push_back(std::to_string(splitters) + (splitters == 1 ? " splitter" : " splitters"));
-    if (b.boss.kind != 0)
-        parts.push_back("boss " + std::to_string(b.boss.kind) + " (" + std::to_string(b.boss.hp) + " hp)");
+    if (b.boss.kind != 0) {
+        parts.push_back(
+            std::string(b.boss.kind == goals::kBossSplitter ? "a boss that splits" : "a boss that strikes") + " (" +
+            std::to_string(b.boss.hp) + " hp)");
+    }
     if (b.scrollMode != 0) parts.push_back("scrolls");
     if (b.limitKind == kLimitTime) parts.push_back("timed");
     if (b.spawn.timed) {

@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
                 }
             }
             replayFrames = screen.frames();
-            std::cout << "replayed " << replayed << " wins through the screen: "
-                      << (disagreed == 0 ? "every one was won there too"
+            std::cout << "replayed " << replayed << (replayed == 1 ? " win" : " wins") << " through the screen: "
+                      << (disagreed == 0 ? "each was won there too"
                                          : std::to_string(disagreed) + " did not end as in the checker")
                       << "\n";
         }
@@ -172,9 +172,10 @@ int main(int argc, char** argv) {
     const double randomRate = all.randomSwipes / std::max(1e-6, all.randomSeconds);
     const int threads = options.jobs > 0 ? options.jobs : availableCores();
     std::printf(
-        "checked %d levels in %.1f s on %d thread%s (%.0f levels a minute); a thread plays %.0f bot swipes a "
+        "checked %d level%s in %.1f s on %d thread%s (%.0f levels a minute); a thread plays %.0f bot swipes a "
         "second (%.0f moves tried with the look-ahead) and %.0f random swipes a second\n",
-        played, seconds, threads, threads == 1 ? "" : "s", played * 60 / seconds, botRate, triedRate, randomRate);
+        played, played == 1 ? "" : "s", seconds, threads, threads == 1 ? "" : "s", played * 60 / seconds, botRate,
+        triedRate, randomRate);
     if (options.figures) {
         std::printf("figure: checker_bot_moves_per_s %.3f moves/s\n", botRate);
         std::printf("figure: checker_lookahead_moves_per_s %.3f moves/s\n", triedRate);

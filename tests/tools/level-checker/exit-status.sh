@@ -21,7 +21,7 @@ expect() {
     fi
 }
 expect 0 "level 4 (20 steps, make 16): won 3 of 3" 4
-expect 0 "replayed 1 wins through the screen: every one was won there too" 4 --replay 1
+expect 0 "replayed 1 win through the screen: each was won there too" 4 --replay 1
 expect 1 "level 1 (5 steps, make 2048): NEVER WON in 3 games" 1 4
 expect 1 "level 2: cannot be played: map/no-such-map.tmx (level 2) cannot be read as a map" 2
 expect 1 "level 7: random swipes win it 10 times in 10" 7 --trivial-from 5

@@ -61,6 +61,7 @@ std::string checkerUsage() {
            "  --plays N          play the player's N-th start of a level (default 1, a first try; crowded\n"
            "                     boards of a level started more than 3 times get helping spawns)\n"
            "  --replay N         wins a level replayed through the real screen, headless (default 2; 0: none)\n"
+           "  --pictures DIR     save the win dialog of each replay there (levelL-gameN.png)\n"
            "  --assets DIR       content folder (default: the source tree's assets/); given again, the\n"
            "                     folders are searched in the order given\n"
            "  --report FILE.md   write the table of levels there and the plot beside it (FILE.svg)\n"
@@ -123,6 +124,9 @@ bool parseCheckerOptions(const std::vector<std::string>& args, CheckerOptions& o
             if (!count(o.plays, 1, 1000)) return false;
         } else if (a == "--replay") {
             if (!count(o.replays, 0, 1000)) return false;
+        } else if (a == "--pictures") {
+            if (!value()) return false;
+            o.pictureDir = v;
         } else if (a == "--assets") {
             if (!value()) return false;
             o.assetDirs.push_back(v);

@@ -15,8 +15,9 @@ struct CheckerOptions {
     int jobs = 0;             // threads; 0: every core the process may use
     double pace = 1.5;        // swipes a second on a level with a clock
     LevelBot::Options bot;
-    int plays = 1;    // the player's how-manieth start of the level
-    int replays = 2;  // wins a level replayed through the real screen
+    int plays = 1;           // the player's how-manieth start of the level
+    int replays = 2;         // wins a level replayed through the real screen
+    std::string pictureDir;  // where the win dialog of each replay is saved, if anywhere
     std::vector<std::string> assetDirs;
     std::string reportPath;          // docs/levels.md, and the plot beside it
     std::optional<int> trivialFrom;  // levels from here on may not be won by random moves 9 times in 10

@@ -105,16 +105,16 @@ void ScreenReplay::swipeAndSettle(MoveDir dir) {
 }
 
 bool ScreenReplay::replay(const LevelSetup& setup, const BoardState& start, const GamePlan& plan,
-                          const GameResult& expected, std::string& problem) {
+                          const GameResult& expected, std::string& problem, const std::string& picture) {
     std::vector<std::string> logged;
     LogCapture capture(logged);
-    const bool agreed = play(setup, start, plan, expected, problem);
+    const bool agreed = play(setup, start, plan, expected, problem, picture);
     if (!agreed) problem += loggedText(logged);
     return agreed;
 }
 
 bool ScreenReplay::play(const LevelSetup& setup, const BoardState& start, const GamePlan& plan,
-                        const GameResult& expected, std::string& problem) {
+                        const GameResult& expected, std::string& problem, const std::string& picture) {
     if (!openLevel(setup, problem)) return false;
     GameLayer* game = screen.game();
     game->setBoard(start);
@@ -187,6 +187,14 @@ bool ScreenReplay::play(const LevelSetup& setup, const BoardState& start, const 
         problem = level + ": the win dialog shows " + std::to_string(dialog ? dialog->getStars() : 0) +
                   " stars where the checker counts " + std::to_string(stars);
         return false;
+    }
+    if (!picture.empty()) {
+        // The dialog drops in and its stars come one by one, half a second apart.
+        runFrames(180);
+        if (!screen.driver().screenshot(picture)) {
+            problem = level + ": the picture " + picture + " cannot be written";
+            return false;
+        }
     }
     return true;
 }

@@ -19,15 +19,16 @@ public:
 
     // Boots the game to its title; false with `problem` when it does not come.
     bool start(std::string& problem);
-    // Plays the won game on screen; false with `problem` saying where the screen disagreed.
+    // Plays the won game on screen; false with `problem` saying where the screen disagreed. With a
+    // `picture` path, the win dialog is saved there once its stars are shown.
     bool replay(const LevelSetup& setup, const BoardState& start, const GamePlan& plan, const GameResult& expected,
-                std::string& problem);
+                std::string& problem, const std::string& picture = "");
     // Frames stepped so far.
     long frames();
 
 private:
     bool play(const LevelSetup& setup, const BoardState& start, const GamePlan& plan, const GameResult& expected,
-              std::string& problem);
+              std::string& problem, const std::string& picture);
     bool openLevel(const LevelSetup& setup, std::string& problem);
     // Swipes and waits until the move and its checks have been shown.
     void swipeAndSettle(MoveDir dir);

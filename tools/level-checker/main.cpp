@@ -139,7 +139,11 @@ int main(int argc, char** argv) {
                     const BoardState start = r.setup.startBoard(r.setup.boardSeed(game), options.plays);
                     const GamePlan plan = LevelCheck::planFor(r.setup, options, game, GamePlan::Player::Bot);
                     ++replayed;
-                    if (!screen.replay(r.setup, start, plan, r.bot[g], problem)) {
+                    const std::string picture = options.pictureDir.empty()
+                                                    ? ""
+                                                    : options.pictureDir + "/level" + std::to_string(r.level) +
+                                                          "-game" + std::to_string(game) + ".png";
+                    if (!screen.replay(r.setup, start, plan, r.bot[g], problem, picture)) {
                         std::cout << "replay on screen of level " << r.level << ", game " << game << ": " << problem
                                   << "\n";
                         ++disagreed;

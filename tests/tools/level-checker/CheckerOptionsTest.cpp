@@ -55,6 +55,7 @@ TEST(CheckerOptionsTest, LevelsRangesAndSettingsAreRead) {
     EXPECT_TRUE(o.figures);
     EXPECT_TRUE(o.quiet);
     EXPECT_EQ(o.show, 3);
+    EXPECT_EQ(o.pictureDir, "shots");
 }
 
 TEST(CheckerOptionsTest, ABadArgumentIsNamed) {
@@ -74,6 +75,7 @@ TEST(CheckerOptionsTest, ABadArgumentIsNamed) {
         {{"--pace", "fast"}, "--pace wants swipes a second"},
         {{"--depth", "9"}, "--depth wants a whole number from 1 to 6"},
         {{"--seeds", "4"}, "unknown option \"--seeds\""},
+        {{"--pictures"}, "--pictures needs a value"},
     };
     for (const auto& c : cases) {
         CheckerOptions o;

@@ -1,6 +1,8 @@
 // The level checker's command line.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tools/level-checker/CheckerOptions.h"
 
 namespace {
@@ -8,38 +10,13 @@ namespace {
 TEST(CheckerOptionsTest, LevelsRangesAndSettingsAreRead) {
     CheckerOptions o;
     std::string error;
-    ASSERT_TRUE(parseCheckerOptions({"3",
-                                     "7-9",
-                                     "--games",
-                                     "12",
-                                     "--random-games",
-                                     "0",
-                                     "-j",
-                                     "2",
-                                     "--pace",
-                                     "2.5",
-                                     "--depth",
-                                     "2",
-                                     "--samples",
-                                     "8",
-                                     "--plays",
-                                     "5",
-                                     "--replay",
-                                     "0",
-                                     "--assets",
-                                     "a",
-                                     "--assets",
-                                     "b",
-                                     "--report",
-                                     "docs/levels.md",
-                                     "--trivial-from",
-                                     "4",
-                                     "--figures",
-                                     "--quiet",
-                                     "--show",
-                                     "3"},
-                                    o, error))
-        << error;
+    // The words of a command line.
+    std::vector<std::string> args;
+    std::istringstream line(
+        "3 7-9 --games 12 --random-games 0 -j 2 --pace 2.5 --depth 2 --samples 8 --plays 5 --replay 0 --assets a "
+        "--assets b --report docs/levels.md --trivial-from 4 --figures --quiet --show 3 --pictures shots");
+    for (std::string word; line >> word;) args.push_back(word);
+    ASSERT_TRUE(parseCheckerOptions(args, o, error)) << error;
     EXPECT_EQ(o.levels, (std::vector<int>{3, 7, 8, 9}));
     EXPECT_EQ(o.games, 12);
     EXPECT_EQ(o.randomGames, 0);

@@ -88,10 +88,10 @@ TEST_F(LevelBotTest, OnABoardWhereNothingSlidesBothPlayersSwipeWhereItHasNotBump
 }
 
 TEST_F(LevelBotTest, RandomSwipesAlwaysSlideSomethingWhenAnythingCan) {
-    useShippedLevels();
+    useTestLevels();
     LevelSetup setup;
     std::string error;
-    ASSERT_TRUE(LevelSetup::load(5, setup, error)) << error;
+    ASSERT_TRUE(LevelSetup::load(3, setup, error)) << error;  // a 2048 to make: the game goes on
     BoardState b = setup.startBoard(setup.boardSeed(2), 1);
     RulesRandom dice(11);
     MoveOutcome out;

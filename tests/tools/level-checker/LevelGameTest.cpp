@@ -52,8 +52,8 @@ TEST_F(LevelGameTest, TimedTilesComeBetweenTheSwipesAtTheirInterval) {
 }
 
 TEST_F(LevelGameTest, AWinEndsWithTheRulesOwnConversionAndStars) {
-    useShippedLevels();
-    const LevelSetup setup = load(1);
+    useTestLevels();
+    const LevelSetup setup = load(4);  // a 16 in twenty steps
     const BoardState start = setup.startBoard(setup.boardSeed(3), 1);
     const GameResult r = LevelGame::play(start, LevelCheck::planFor(setup, CheckerOptions(), 3, GamePlan::Player::Bot));
     ASSERT_TRUE(r.won());

@@ -17,6 +17,8 @@ constexpr double kPointsPerGoal = 64;
 constexpr double kRoom = 2;
 constexpr double kPair = 1;
 constexpr double kOrder = 0.3;
+// Points only break ties between boards that are otherwise as good.
+constexpr double kScore = 0.01;
 constexpr double kWin = 1e6;
 constexpr double kLoss = -1e6;
 
@@ -26,8 +28,7 @@ LevelBot::LevelBot(const BoardState& start, Options options, uint64_t seed)
     : options(options), dice(seed), outcomes(static_cast<size_t>(std::max(1, options.depth)) + 1) {
     this->options.depth = std::max(1, options.depth);
     this->options.samples = std::max(1, options.samples);
-    for (const Condition& goal : start.goals) firstCounts.push_back(goal.count);
-    if (start.boss.kind != 0) firstCounts.push_back(std::max(1, start.boss.hp));
+    firstBossHp = std::max(1, start.boss.hp);
 }
 
 double LevelBot::worth(const BoardState& b) const {
@@ -56,9 +57,9 @@ double LevelBot::worth(const BoardState& b) const {
                 (first > 0 ? std::ldexp(1.0, first - target) : 0) + (second > 0 ? std::ldexp(0.5, second - target) : 0);
             value += kGoal * std::min(0.9, near);
         }
-        if ((goal.kind == goals::kBossSplitter || goal.kind == goals::kBossAttacker) && b.boss.kind != 0 &&
-            !firstCounts.empty()) {
-            value -= kGoal * b.boss.hp / static_cast<double>(firstCounts.back());
+        // A boss to defeat comes nearer with every hit point it loses.
+        if ((goal.kind == goals::kBossSplitter || goal.kind == goals::kBossAttacker) && b.boss.kind != 0) {
+            value -= kGoal * b.boss.hp / static_cast<double>(firstBossHp);
         }
     }
     // A win also wants the one-star score, with what the steps left will pay.
@@ -101,7 +102,7 @@ double LevelBot::worth(const BoardState& b) const {
             order -= std::min(up, down);
         }
     }
-    return value + kRoom * room + kPair * pairs + kOrder * order + 0.01 * b.score;
+    return value + kRoom * room + kPair * pairs + kOrder * order + kScore * b.score;
 }
 
 double LevelBot::after(const BoardState& board, const MoveOutcome& out, int depth) {

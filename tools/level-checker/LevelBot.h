@@ -17,7 +17,7 @@ public:
         int samples = 4;  // spawns tried for each first move
     };
 
-    // `start` is the level's first board: the goals' first counts scale the bot's sense of progress.
+    // `start` is the level's first board: the boss's first hit points scale the bot's sense of progress.
     LevelBot(const BoardState& start, Options options, uint64_t seed);
 
     // The swipe the bot makes on `board`. When no swipe slides anything, one the board has not yet
@@ -40,7 +40,7 @@ private:
 
     Options options;
     RulesRandom dice;
-    std::vector<int> firstCounts;
+    int firstBossHp = 1;
     uint64_t tried = 0;
     // One outcome for each level of the look-ahead, kept so that their event lists keep their room.
     std::vector<MoveOutcome> outcomes;

@@ -390,6 +390,19 @@ void KeyValueStore::keepInMemoryFromNow(int code) {
     fallBackToMemory();
 }
 
+void KeyValueStore::detachFromFile() {
+    if (!_db || isInMemory()) return;
+    _statements.reset();
+    sqlite3* file = _db;
+    _db = nullptr;
+    if (copyIntoMemory(file) == SQLITE_OK) {
+        _path.clear();
+    } else {
+        fallBackToMemory();
+    }
+    sqlite3_close_v2(file);
+}
+
 bool KeyValueStore::recover(int code, const char* what, bool writing) {
     // Another process set a damaged file aside and made a new one: use the new one.
     if (code == SQLITE_READONLY_DBMOVED && !isInMemory()) {
@@ -453,7 +466,10 @@ void KeyValueStore::write(const std::string& key, const Value& value) {
         const int rc = stepPatiently(st);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        if (rc == SQLITE_DONE) return;
+        if (rc == SQLITE_DONE) {
+            if (_writeHook) _writeHook();
+            return;
+        }
         if (!recover(rc, "writing", true)) return;
     }
 }
@@ -505,6 +521,7 @@ void KeyValueStore::deleteValueForKey(const std::string& key) {
         const int rc = stepPatiently(st);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
+        if (rc == SQLITE_DONE && _writeHook) _writeHook();
         if (rc == SQLITE_DONE || !recover(rc, "deleting", true)) return;
     }
 }

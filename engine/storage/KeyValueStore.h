@@ -1,6 +1,7 @@
 // The persistent key-value store: integer, boolean and string values kept in a SQLite file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,13 @@ public:
     // Every key, in key order (tests and tools inspect the store with it).
     std::vector<std::string> getAllKeys();
 
+    // Called after each value set or deleted; the exerciser and tests end a game between two writes
+    // with it.
+    void setWriteHook(std::function<void()> hook) { _writeHook = std::move(hook); }
+    // From now on the values (those set so far included) live in memory only, and the file stays as a
+    // crash at this moment leaves it: a game ended between two writes can still play its frame out.
+    void detachFromFile();
+
 private:
     struct Statements;
     struct Value;
@@ -85,6 +93,7 @@ private:
     sqlite3* _db = nullptr;
     std::unique_ptr<Statements> _statements;
     std::string _path;
+    std::function<void()> _writeHook;
 };
 
 }  // namespace engine

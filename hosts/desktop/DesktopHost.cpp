@@ -122,7 +122,7 @@ int DesktopHost::runMonkey(engine::Application& app, const MonkeyLives::Life* li
     std::string failure;
     Monkey::Outcome outcome = Monkey::Outcome::Finished;
     if (life && life->before) {
-        const std::string difference = monkey.checkRelaunch(*life->before);
+        const std::string difference = monkey.checkRelaunch(*life->before, life->orBefore);
         if (!difference.empty()) {
             failure = "seed " + std::to_string(seed) + ", event " + std::to_string(life->eventBefore) + ": " +
                       life->howBefore + ", and launched again on the same data folder, " + difference;
@@ -133,7 +133,11 @@ int DesktopHost::runMonkey(engine::Application& app, const MonkeyLives::Life* li
         if (life) {
             // The game asking to quit (the back key on the title) ends the life as a close does.
             monkey.liveOnce([this] { return _javaSide.quitRequested; });
-            if (life->endEvent) monkey.endLifeAt(*life->endEvent, life->endFrame);
+            if (life->endEvent && life->ending == MonkeyLives::Ending::KillBetweenWrites) {
+                monkey.endLifeAtWrite(*life->endEvent, life->endWrite);
+            } else if (life->endEvent) {
+                monkey.endLifeAt(*life->endEvent, life->endFrame);
+            }
         }
         outcome = monkey.run(life ? life->firstEvent : 0, *_options.monkeyEvents, failure);
     }
@@ -147,9 +151,12 @@ int DesktopHost::runMonkey(engine::Application& app, const MonkeyLives::Life* li
         report.endedByQuit = monkey.endedByQuit();
         report.visits = monkey.visits();
         report.seen = monkey.seen();
+        report.seenBeforeWrite = monkey.seenBeforeWrite();
         MonkeyLives::sendReport(*life, report);
         // A kill leaves no chance for anything more: no shutdown, no buffers written out.
-        if (outcome == Monkey::Outcome::Ended && life->killed && !monkey.endedByQuit()) ::raise(SIGKILL);
+        if (outcome == Monkey::Outcome::Ended && life->ending != MonkeyLives::Ending::Close && !monkey.endedByQuit()) {
+            ::raise(SIGKILL);
+        }
         return outcome == Monkey::Outcome::Failed ? 3 : 0;
     }
     if (outcome == Monkey::Outcome::Failed) {

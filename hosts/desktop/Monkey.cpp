@@ -11,6 +11,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Widget.h"
 #include "game/app/BeginScene.h"
 #include "game/app/LoadingScene.h"
@@ -91,9 +92,24 @@ GameLayer* endlessShown() {
 Monkey::Monkey(engine::Application& app, uint32_t seed, int life, std::function<void()> step)
     : _app(app), _random(lifeRandom(seed, life)), _step(std::move(step)), _seed(seed) {}
 
+Monkey::~Monkey() {
+    if (_endWrite) engine::KeyValueStore::getInstance().setWriteHook(nullptr);
+}
+
 void Monkey::endLifeAt(long event, int frame) {
     _endEvent = event;
     _endFrame = frame;
+}
+
+void Monkey::endLifeAtWrite(long event, int write) {
+    _endEvent = event;
+    _endWrite = write;
+}
+
+void Monkey::onWrite() {
+    if (_detached || !_lastShown || --_writesLeft > 0) return;
+    engine::KeyValueStore::getInstance().detachFromFile();
+    _detached = true;
 }
 
 void Monkey::frames(int n) {
@@ -105,6 +121,14 @@ void Monkey::stepFrame() {
     _step();
     ++_frames;
     observe();
+    if (_detached) {
+        end(false);
+        return;
+    }
+    if (_lastShown) {
+        _lastShown = _seen;
+        _lastShown->captureProfile();
+    }
     if (_quitAsked && _quitAsked()) {
         end(true);
     } else if (_endAtFrame && _frames >= *_endAtFrame) {
@@ -169,7 +193,14 @@ Monkey::Outcome Monkey::run(long first, long until, std::string& failure) {
     for (long i = first; i < until; ++i) {
         _event = i;
         _eventStart = _frames;
-        if (_endEvent && i == *_endEvent) endBy(_frames + _endFrame);
+        if (_endEvent && i == *_endEvent && _endWrite) {
+            _writesLeft = *_endWrite;
+            _lastShown = _seen;
+            _lastShown->captureProfile();
+            engine::KeyValueStore::getInstance().setWriteHook([this] { onWrite(); });
+        } else if (_endEvent && i == *_endEvent) {
+            endBy(_frames + _endFrame);
+        }
         if (_endAtFrame && _frames >= *_endAtFrame) end(false);
         if (_ended) return Outcome::Ended;
         playOne(i);
@@ -184,10 +215,7 @@ Monkey::Outcome Monkey::run(long first, long until, std::string& failure) {
     return Outcome::Finished;
 }
 
-std::string Monkey::checkRelaunch(const SeenState& before) {
-    _seen = before;
-    // The launch has refilled for the calendar: nothing is left uncounted.
-    _seen.uncountedSeconds = 0;
+std::string Monkey::checkRelaunch(const SeenState& before, const std::optional<SeenState>& orBefore) {
     engine::Director* director = engine::Director::getInstance();
     engine::Node* endlessButton = nullptr;
     const bool titleUp = waitFor(
@@ -199,15 +227,37 @@ std::string Monkey::checkRelaunch(const SeenState& before) {
     if (!titleUp) return "the title with its Endless button did not come back";
     SeenState now;
     now.captureProfile();
-    std::string problem = before.profileDifference(now);
-    if (!problem.empty() || before.endless == SeenState::Endless::Unknown) return problem;
-    tap(centreOf(endlessButton));
-    if (!waitFor([] { return endlessShown() != nullptr; }, kRelaunchFrames)) {
-        return "the endless game did not open from the title";
+    const bool endlessSeen = before.endless != SeenState::Endless::Unknown ||
+                             (orBefore && orBefore->endless != SeenState::Endless::Unknown);
+    if (endlessSeen) {
+        tap(centreOf(endlessButton));
+        if (!waitFor([] { return endlessShown() != nullptr; }, kRelaunchFrames)) {
+            return "the endless game did not open from the title";
+        }
+        now.captureEndless();
     }
-    now.captureEndless();
-    problem = before.endlessDifference(now);
+    // What differs from one thing seen, in words; empty when all of it came back.
+    auto differences = [&now](const SeenState& seen) {
+        std::string found = seen.profileDifference(now);
+        const std::string endless = seen.endlessDifference(now);
+        if (!endless.empty()) found += (found.empty() ? "" : "; ") + endless;
+        return found;
+    };
+    std::string problem = differences(before);
+    if (!problem.empty() && orBefore) {
+        const std::string earlier = differences(*orBefore);
+        if (earlier.empty()) {
+            problem.clear();
+            _seen = *orBefore;
+        } else {
+            problem += " (nor is it as it was before the frame of those writes: " + earlier + ")";
+        }
+    } else {
+        _seen = before;
+    }
     if (!problem.empty()) return problem;
+    // The launch has refilled for the calendar: nothing is left uncounted.
+    _seen.uncountedSeconds = 0;
     GameLayer* game = endlessShown();
     if (game && game->isOver()) {
         const bool ended = waitFor(

@@ -33,23 +33,35 @@ public:
     // `step` runs one frame. `seed` is the run's, named in every failure; `life` counts the game's
     // launches within the run, each of which plays its own stream of events.
     Monkey(engine::Application& app, uint32_t seed, int life, std::function<void()> step);
+    ~Monkey();
+    Monkey(const Monkey&) = delete;
+    Monkey& operator=(const Monkey&) = delete;
 
     // This run is one life of several: it ends at the first frame after which `quitAsked` holds, and
     // now and then within a few seconds of a dialog opening on a game (where a result is being kept).
     void liveOnce(std::function<bool()> quitAsked) { _quitAsked = std::move(quitAsked); }
     // The life ends `frame` frames after event `event` began (or at once for 0), if not before.
     void endLifeAt(long event, int frame);
+    // The life ends at the `write`-th write to the store from event `event` on, if not before: the file
+    // stays as a kill right after that write leaves it, and the frame plays out in memory, so that
+    // what it would have shown is known too.
+    void endLifeAtWrite(long event, int write);
     // Plays events `first` to `until` - 1: Ended when the life ended on the way, Failed (with `failure`
     // saying which event broke what) on a violation.
     Outcome run(long first, long until, std::string& failure);
     // The first thing a relaunched game is put through: waits for the title, compares the profile
     // with `before`, opens the endless game as the player would and compares it too (a stuck board
     // must come back on its end). Empty when everything came back, else what did not.
-    std::string checkRelaunch(const SeenState& before);
+    // `orBefore`, when given, is as good a match (a life ended between two writes may come back as it
+    // was before their frame, or after it, but not as a mix of the two).
+    std::string checkRelaunch(const SeenState& before, const std::optional<SeenState>& orBefore);
 
     const Visits& visits() const { return _visits; }
-    // What the player saw when the life ended.
+    // What the player saw when the life ended (for a life ended between two writes: once the frame
+    // of those writes had played out).
     const SeenState& seen() const { return _seen; }
+    // For a life ended between two writes: what the player saw before the frame of those writes.
+    std::optional<SeenState> seenBeforeWrite() const { return _detached ? _lastShown : std::nullopt; }
     long endedEvent() const { return _event; }
     // Frames of that event that had run when it ended.
     long endedFrame() const { return _frames - _eventStart; }
@@ -68,6 +80,8 @@ private:
     void observe();
     void endBy(long frame);
     void end(bool byQuit);
+    // The store's write hook while a life is to end at a write.
+    void onWrite();
     // Steps frames until `shown` holds; false when it does not within `limit` frames.
     bool waitFor(const std::function<bool()>& shown, int limit);
     // Empty when every invariant holds, else what is wrong.
@@ -87,6 +101,11 @@ private:
     std::optional<long> _endEvent;
     int _endFrame = 0;
     std::optional<long> _endAtFrame;
+    std::optional<int> _endWrite;  // the write to end at, counted from the start of `_endEvent`
+    int _writesLeft = 0;
+    bool _detached = false;
+    // While the life waits for its write: what the last frame showed.
+    std::optional<SeenState> _lastShown;
     std::function<bool()> _quitAsked;
     bool _dialogShown = false;
     bool _ended = false;

@@ -17,6 +17,8 @@ namespace {
 // A life ends at most this many frames into its last event.
 constexpr int kLongestEndFrame = 90;
 constexpr int kEarlyEndFrames = 12;
+// A life ended between two writes ends after one of the first few from the start of its last event.
+constexpr int kMostWritesBeforeEnd = 3;
 
 const char* outcomeName(Monkey::Outcome outcome) {
     switch (outcome) {
@@ -57,13 +59,18 @@ std::string MonkeyLives::Report::toText() const {
         << "\nendedFrame " << endedFrame << "\nbyQuit " << endedByQuit << "\nvisits " << visits.title << " "
         << visits.loading << " " << visits.game << " " << visits.campaign << " " << visits.dialog << "\n"
         << seen.toText();
+    if (seenBeforeWrite) {
+        std::istringstream lines(seenBeforeWrite->toText());
+        std::string line;
+        while (std::getline(lines, line)) out << "beforeWrite " << line << "\n";
+    }
     return out.str();
 }
 
 bool MonkeyLives::Report::fromText(const std::string& text, Report& out) {
     out = Report();
     std::istringstream lines(text);
-    std::string line, seenText;
+    std::string line, seenText, beforeWriteText;
     bool outcomeRead = false;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
@@ -89,9 +96,15 @@ bool MonkeyLives::Report::fromText(const std::string& text, Report& out) {
         } else if (key == "visits") {
             Monkey::Visits& v = out.visits;
             words >> v.title >> v.loading >> v.game >> v.campaign >> v.dialog;
+        } else if (key == "beforeWrite") {
+            beforeWriteText += line.substr(key.size() + 1) + "\n";
         } else {
             seenText += line + "\n";
         }
+    }
+    if (!beforeWriteText.empty()) {
+        out.seenBeforeWrite.emplace();
+        if (!SeenState::fromText(beforeWriteText, *out.seenBeforeWrite)) return false;
     }
     return outcomeRead && SeenState::fromText(seenText, out.seen);
 }
@@ -107,8 +120,10 @@ void MonkeyLives::planNext(Life& next) {
     // and is still being shown.
     const bool early = std::uniform_int_distribution<int>(0, 1)(_plan) == 1;
     const int frame = std::uniform_int_distribution<int>(0, early ? kEarlyEndFrames : kLongestEndFrame)(_plan);
-    const bool killed = std::uniform_int_distribution<int>(0, 1)(_plan) == 1;
-    next.killed = killed;
+    // Kills between frames, kills between two writes and closes, about equally often.
+    static const Ending kEndings[] = {Ending::Kill, Ending::KillBetweenWrites, Ending::Close};
+    next.ending = kEndings[std::uniform_int_distribution<int>(0, 2)(_plan)];
+    next.endWrite = std::uniform_int_distribution<int>(1, kMostWritesBeforeEnd)(_plan);
     next.endFrame = frame;
     next.endEvent.reset();
     if (next.firstEvent + length < _events) next.endEvent = next.firstEvent + length - 1;
@@ -161,7 +176,8 @@ std::optional<int> MonkeyLives::judge(const Life& life, const std::string& text,
         std::fprintf(stderr, "merge-meadow: monkey: %s\n", report.failure.c_str());
         return 3;
     }
-    const bool kill = report.outcome == Monkey::Outcome::Ended && life.killed && !report.endedByQuit;
+    const bool kill =
+        report.outcome == Monkey::Outcome::Ended && life.ending != Ending::Close && !report.endedByQuit;
     const bool asPlanned = kill ? WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL
                                 : WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!asPlanned) {
@@ -172,8 +188,9 @@ std::optional<int> MonkeyLives::judge(const Life& life, const std::string& text,
     if (report.outcome == Monkey::Outcome::Finished) {
         std::printf(
             "merge-meadow: monkey: %ld events, no problem found; the game ended and came back %d times (killed %d, "
-            "closed %d, quit by the game %d), each time as it was last seen; events by screen: %s\n",
-            _events, _kills + _closes + _quits, _kills, _closes, _quits, _visits.describe().c_str());
+            "%d of them right after a write to the store, closed %d, quit by the game %d), each time as it was last "
+            "seen; events by screen: %s\n",
+            _events, _kills + _closes + _quits, _kills, _writeKills, _closes, _quits, _visits.describe().c_str());
         std::fflush(stdout);
         return 0;
     }
@@ -181,13 +198,16 @@ std::optional<int> MonkeyLives::judge(const Life& life, const std::string& text,
         ++_quits;
     } else if (kill) {
         ++_kills;
+        if (report.seenBeforeWrite) ++_writeKills;
     } else {
         ++_closes;
     }
     _next.before = report.seen;
-    _next.howBefore = report.endedByQuit ? "the game quit by itself"
-                      : kill             ? "the game was killed"
-                                         : "the game was closed";
+    _next.orBefore = report.seenBeforeWrite;
+    _next.howBefore = report.endedByQuit     ? "the game quit by itself"
+                      : report.seenBeforeWrite ? "the game was killed right after a write to the store"
+                      : kill                   ? "the game was killed"
+                                               : "the game was closed";
     _next.howBefore += " " + std::to_string(report.endedFrame) + " frames into it";
     _next.eventBefore = report.endedEvent;
     _next.clock = report.seen.clock;

@@ -16,17 +16,24 @@ namespace host {
 
 class MonkeyLives {
 public:
+    // How a life ends: killed (between two frames, or between two writes to the store within one),
+    // or closed as the window's close button closes the game.
+    enum class Ending { Kill, KillBetweenWrites, Close };
     // One life of the game, as the parent plans it for a child.
     struct Life {
         int index = 0;
         long firstEvent = 0;
-        // When the life ends: `endFrame` frames into event `endEvent`; none plays to the last event.
+        // When the life ends: `endFrame` frames into event `endEvent`, or at the `endWrite`-th write to
+        // the store from its start; none plays to the last event.
         std::optional<long> endEvent;
         int endFrame = 0;
-        bool killed = false;  // else closed
-        double clock = 0;     // where the calendar starts
-        // What the last life showed, how it ended and when.
+        int endWrite = 1;
+        Ending ending = Ending::Close;
+        double clock = 0;  // where the calendar starts
+        // What the last life showed (and, for one ended between two writes, what it showed before
+        // their frame), how it ended and when.
         std::optional<SeenState> before;
+        std::optional<SeenState> orBefore;
         std::string howBefore;
         long eventBefore = 0;
         int reportFd = -1;
@@ -40,6 +47,7 @@ public:
         bool endedByQuit = false;
         Monkey::Visits visits;
         SeenState seen;
+        std::optional<SeenState> seenBeforeWrite;
 
         std::string toText() const;
         static bool fromText(const std::string& text, Report& out);
@@ -66,7 +74,7 @@ private:
     std::mt19937 _plan;
     Life _next;
     Monkey::Visits _visits;
-    int _kills = 0, _closes = 0, _quits = 0;
+    int _kills = 0, _writeKills = 0, _closes = 0, _quits = 0;
 };
 
 }  // namespace host

@@ -90,8 +90,8 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
         return launched == LaunchResult::NoAssetFolder ? 2 : 1;
     }
     int status = _options.monkeyEvents ? runMonkey(app, life ? &*life : nullptr)
-                 : _options.headless    ? runHeadless()
-                                        : runWindow();
+                 : _options.headless   ? runHeadless()
+                                       : runWindow();
     if (status == 0 && !_options.screenshotPath.empty() && !saveScreenshot(_options.screenshotPath)) status = 1;
     shutDownApplication();
     return status;

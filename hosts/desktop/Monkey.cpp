@@ -18,10 +18,10 @@
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
+#include "game/data/GameTools.h"
 #include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
 #include "game/data/SXml.h"
-#include "game/data/GameTools.h"
 #include "game/data/SXmlManage.h"
 #include "hosts/desktop/script/NodeFinder.h"
 
@@ -153,8 +153,9 @@ void Monkey::observe() {
     engine::Director* director = engine::Director::getInstance();
     GameLayer* game = GameLayer::getGameLayer();
     // The pause menu keeps nothing; the revive offer, the result and the like do.
-    const bool dialog = game && game->isRunning() &&
-                        ((game->openDialog && game->openDialog->getTag() != kPauseTag) || game->getChildByTag(kResultTag));
+    const bool dialog =
+        game && game->isRunning() &&
+        ((game->openDialog && game->openDialog->getTag() != kPauseTag) || game->getChildByTag(kResultTag));
     if (_quitAsked && dialog && !_dialogShown && std::uniform_int_distribution<int>(0, 1)(_random) == 0) {
         endBy(_frames + std::uniform_int_distribution<int>(0, kDialogEndFrames)(_random));
     }
@@ -227,8 +228,8 @@ std::string Monkey::checkRelaunch(const SeenState& before, const std::optional<S
     if (!titleUp) return "the title with its Endless button did not come back";
     SeenState now;
     now.captureProfile();
-    const bool endlessSeen = before.endless != SeenState::Endless::Unknown ||
-                             (orBefore && orBefore->endless != SeenState::Endless::Unknown);
+    const bool endlessSeen =
+        before.endless != SeenState::Endless::Unknown || (orBefore && orBefore->endless != SeenState::Endless::Unknown);
     if (endlessSeen) {
         tap(centreOf(endlessButton));
         if (!waitFor([] { return endlessShown() != nullptr; }, kRelaunchFrames)) {
@@ -284,9 +285,10 @@ void Monkey::playOne(long) {
         ++_visits.loading;
     }
     // On a board in play the player mostly swipes, so that games run on to their end; elsewhere taps lead.
-    const bool playing = shown && shown->isRunning() && !shown->openDialog && !shown->getChildByTag(3) &&
-                         shown->getGameState() == 1;
-    const int taps = playing ? 15 : 45, swipes = playing ? 90 : 85, backs = playing ? 94 : 92, trips = playing ? 97 : 96;
+    const bool playing =
+        shown && shown->isRunning() && !shown->openDialog && !shown->getChildByTag(3) && shown->getGameState() == 1;
+    const int taps = playing ? 15 : 45, swipes = playing ? 90 : 85, backs = playing ? 94 : 92,
+              trips = playing ? 97 : 96;
     const int kind = std::uniform_int_distribution<int>(0, 99)(_random);
     if (BeginScene::beginScene && BeginScene::beginScene->isRunning() && kind < 2) {
         openCampaignLevel();

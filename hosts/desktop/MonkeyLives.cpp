@@ -176,10 +176,9 @@ std::optional<int> MonkeyLives::judge(const Life& life, const std::string& text,
         std::fprintf(stderr, "merge-meadow: monkey: %s\n", report.failure.c_str());
         return 3;
     }
-    const bool kill =
-        report.outcome == Monkey::Outcome::Ended && life.ending != Ending::Close && !report.endedByQuit;
-    const bool asPlanned = kill ? WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL
-                                : WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool kill = report.outcome == Monkey::Outcome::Ended && life.ending != Ending::Close && !report.endedByQuit;
+    const bool asPlanned =
+        kill ? WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL : WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!asPlanned) {
         std::fprintf(stderr, "merge-meadow: monkey: %s ended with %s\n", which.c_str(), describeStatus(status).c_str());
         return WIFEXITED(status) && WEXITSTATUS(status) != 0 ? WEXITSTATUS(status) : 1;
@@ -204,7 +203,7 @@ std::optional<int> MonkeyLives::judge(const Life& life, const std::string& text,
     }
     _next.before = report.seen;
     _next.orBefore = report.seenBeforeWrite;
-    _next.howBefore = report.endedByQuit     ? "the game quit by itself"
+    _next.howBefore = report.endedByQuit       ? "the game quit by itself"
                       : report.seenBeforeWrite ? "the game was killed right after a write to the store"
                       : kill                   ? "the game was killed"
                                                : "the game was closed";

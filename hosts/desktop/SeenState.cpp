@@ -95,7 +95,8 @@ std::string SeenState::toText() const {
     for (const std::string& record : levelRecords) out << "levelRecord " << record << "\n";
     out << "endless " << endlessName(endless) << "\nlevels";
     for (int level : levels) out << " " << level;
-    out << "\nscore " << score << "\nclock " << std::setprecision(17) << clock << "\nyearSecond " << yearSecond << "\nuncounted " << uncountedSeconds << "\n";
+    out << "\nscore " << score << "\nclock " << std::setprecision(17) << clock << "\nyearSecond " << yearSecond
+        << "\nuncounted " << uncountedSeconds << "\n";
     return out.str();
 }
 
@@ -176,8 +177,9 @@ std::string SeenState::profileDifference(const SeenState& now) const {
         const int high = std::min(energyMax, energy + refills(elapsed + 2));
         if (now.energy < low || now.energy > high) {
             differ("energy", std::to_string(now.energy),
-                   std::to_string(energy) + " (" + std::to_string(low) + (low == high ? "" : " to " + std::to_string(high)) +
-                       " after " + std::to_string(elapsed) + " s of refill)");
+                   std::to_string(energy) + " (" + std::to_string(low) +
+                       (low == high ? "" : " to " + std::to_string(high)) + " after " + std::to_string(elapsed) +
+                       " s of refill)");
         }
     } else {
         number("energy", now.energy, energy);

@@ -424,8 +424,7 @@ TEST_P(ASwipeKilledAfterWrite, ComesBackWhollyBeforeOrAfterIt) {
     const Board before = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 2, 0}, {0, 1, 1, 3}};
     GameDriver g;
     ASSERT_TRUE(killAfterWrite(
-        g, GetParam(), [&] { return saveBoard(g, before, 40) && startEndless(g); },
-        [&] { swipeOnly(g, MOVE_LEFT); }));
+        g, GetParam(), [&] { return saveBoard(g, before, 40) && startEndless(g); }, [&] { swipeOnly(g, MOVE_LEFT); }));
     g.launch();
     ASSERT_TRUE(startEndless(g));
     const Board shown = levelsOf(g.game());

@@ -38,6 +38,8 @@ constexpr int kStuckBoardFrames = 300;
 // When a dialog opens on a game, one life in two ends within this many frames: long enough for a
 // result's count-up or a revive's clean-up.
 constexpr int kDialogEndFrames = 180;
+// How long a life to end at a write waits for it.
+constexpr int kLongestWriteWait = 600;
 // The tags of the dialogs on a game: the pause menu, the revive offer, the result.
 constexpr int kPauseTag = 1;
 constexpr int kReviveTag = 2;
@@ -53,23 +55,7 @@ void collectButtons(engine::Node* node, std::vector<engine::ui::Widget*>& out) {
     }
     for (engine::Node* child : node->getChildren()) collectButtons(child, out);
 }
-}  // namespace
 
-void Monkey::Visits::add(const Visits& other) {
-    title += other.title;
-    loading += other.loading;
-    game += other.game;
-    campaign += other.campaign;
-    dialog += other.dialog;
-}
-
-std::string Monkey::Visits::describe() const {
-    return "title " + std::to_string(title) + ", loading " + std::to_string(loading) + ", game " +
-           std::to_string(game) + " (on a campaign level " + std::to_string(campaign) + ", with a dialog open " +
-           std::to_string(dialog) + ")";
-}
-
-namespace {
 // The first life plays the seed's own stream, as a run without relaunches does.
 std::mt19937 lifeRandom(uint32_t seed, int life) {
     if (life == 0) return std::mt19937(seed);
@@ -88,6 +74,20 @@ GameLayer* endlessShown() {
     return engine::Director::getInstance()->isInTransition() ? nullptr : game;
 }
 }  // namespace
+
+void Monkey::Visits::add(const Visits& other) {
+    title += other.title;
+    loading += other.loading;
+    game += other.game;
+    campaign += other.campaign;
+    dialog += other.dialog;
+}
+
+std::string Monkey::Visits::describe() const {
+    return "title " + std::to_string(title) + ", loading " + std::to_string(loading) + ", game " +
+           std::to_string(game) + " (on a campaign level " + std::to_string(campaign) + ", with a dialog open " +
+           std::to_string(dialog) + ")";
+}
 
 Monkey::Monkey(engine::Application& app, uint32_t seed, int life, std::function<void()> step)
     : _app(app), _random(lifeRandom(seed, life)), _step(std::move(step)), _seed(seed) {}
@@ -199,6 +199,8 @@ Monkey::Outcome Monkey::run(long first, long until, std::string& failure) {
             _lastShown = _seen;
             _lastShown->captureProfile();
             engine::KeyValueStore::getInstance().setWriteHook([this] { onWrite(); });
+            // A screen that writes nothing (a campaign level) is left between two frames instead.
+            endBy(_frames + kLongestWriteWait);
         } else if (_endEvent && i == *_endEvent) {
             endBy(_frames + _endFrame);
         }
@@ -279,14 +281,14 @@ void Monkey::playOne(long) {
         ++_visits.title;
     } else if (shown && shown->isRunning()) {
         ++_visits.game;
-        if (shown->getGameMode() == 0) ++_visits.campaign;
-        if (shown->openDialog || shown->getChildByTag(3)) ++_visits.dialog;
+        if (shown->getGameMode() == kModeCampaign) ++_visits.campaign;
+        if (shown->openDialog || shown->getChildByTag(kResultTag)) ++_visits.dialog;
     } else {
         ++_visits.loading;
     }
     // On a board in play the player mostly swipes, so that games run on to their end; elsewhere taps lead.
-    const bool playing =
-        shown && shown->isRunning() && !shown->openDialog && !shown->getChildByTag(3) && shown->getGameState() == 1;
+    const bool playing = shown && shown->isRunning() && !shown->openDialog && !shown->getChildByTag(kResultTag) &&
+                         shown->getGameState() == 1;
     const int taps = playing ? 15 : 45, swipes = playing ? 90 : 85, backs = playing ? 94 : 92,
               trips = playing ? 97 : 96;
     const int kind = std::uniform_int_distribution<int>(0, 99)(_random);

@@ -42,9 +42,9 @@ public:
     void liveOnce(std::function<bool()> quitAsked) { _quitAsked = std::move(quitAsked); }
     // The life ends `frame` frames after event `event` began (or at once for 0), if not before.
     void endLifeAt(long event, int frame);
-    // The life ends at the `write`-th write to the store from event `event` on, if not before: the file
-    // stays as a kill right after that write leaves it, and the frame plays out in memory, so that
-    // what it would have shown is known too.
+    // The life ends at the `write`-th write to the store from event `event` on, if not before (and
+    // between two frames if none comes for ten seconds): the file stays as a kill right after that
+    // write leaves it, and the frame plays out in memory, so that what it would have shown is known.
     void endLifeAtWrite(long event, int write);
     // Plays events `first` to `until` - 1: Ended when the life ended on the way, Failed (with `failure`
     // saying which event broke what) on a violation.

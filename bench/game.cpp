@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Renderer.h"
 #include "game/app/BeginScene.h"
 #include "game/app/LoadingScene.h"
+#include "game/board/BoardState.h"
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
@@ -46,7 +48,11 @@ double cpuSeconds() {
 struct Game {
     GameDriver driver{engine::Size(640, 1066)};
     std::unique_ptr<engine::Renderer> renderer;
-    Game() {
+    std::optional<BoardState> start;  // the board the first move was made on
+    int restarts = 0;
+    // `content`: a folder read before the game's own assets.
+    explicit Game(const char* content = nullptr) {
+        if (content) engine::FileUtils::getInstance().addSearchPath(content, true);
         driver.launch();
         renderer = engine::Renderer::createOffscreen(640, 1066);
         Director::getInstance()->setRenderer(renderer.get());
@@ -69,24 +75,24 @@ struct Game {
     }
 };
 
-// Swipes and steps frames until the move and its after-move checks are done; false when the board
-// is stuck (and cleared for the next move).
+// Swipes and steps frames until the move and its after-move checks are done. A game that ends
+// starts again from the board it began with, the board's random numbers moved on, as a new game
+// would.
 void wholeMove(Game& game, int direction) {
     GameLayer* layer = game.driver.game();
+    if (!game.start) game.start = layer->getBoard();
     game.driver.swipe(static_cast<MoveDir>(direction));
     game.driver.runUntil([&] { return !layer->isTouchLocked() || layer->getGameState() != 1; }, 600);
     if (layer->getGameState() != 1 || layer->isOver()) {
-        for (Floor* cell : layer->grid) {
-            if (cell->Tiled) cell->Tiled->wipeTiled();
-        }
-        layer->gameState = 1;
-        layer->touchLock = false;
-        layer->setTouchAll(true);
         for (engine::Node* child : std::vector<engine::Node*>(layer->getChildren())) {
             if (child->getTag() >= 1 && child->getTag() <= 8) child->removeFromParent();
         }
-        layer->addTiled();
-        layer->addTiled();
+        BoardState fresh = *game.start;
+        fresh.random.setState(fresh.random.getState() + static_cast<uint64_t>(++game.restarts));
+        layer->setBoard(fresh);
+        layer->gameState = 1;
+        layer->touchLock = false;
+        layer->setTouchAll(true);
     }
 }
 
@@ -131,8 +137,8 @@ void BM_FrameEndlessMove(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameEndlessMove)->Unit(benchmark::kMillisecond);
 
-void movesPerSecond(benchmark::State& state, int level) {
-    Game game;
+void movesPerSecond(benchmark::State& state, int level, const char* content = nullptr) {
+    Game game(content);
     const bool ready = level == 0 ? game.toEndless() : game.toLevel(level);
     if (!ready) return state.SkipWithError("no board");
     Director::getInstance()->setRenderer(nullptr);
@@ -143,8 +149,7 @@ void movesPerSecond(benchmark::State& state, int level) {
 void BM_MovesEndless4x4(benchmark::State& state) { movesPerSecond(state, 0); }
 BENCHMARK(BM_MovesEndless4x4)->Unit(benchmark::kMillisecond);
 void BM_MovesCampaign6x9(benchmark::State& state) {
-    engine::FileUtils::getInstance().addSearchPath(MM_BENCH_FIXTURE_DIR "catalogue", true);
-    movesPerSecond(state, 19);
+    movesPerSecond(state, 19, MM_BENCH_FIXTURE_DIR "catalogue");
 }
 BENCHMARK(BM_MovesCampaign6x9)->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,6 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
-#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -17,6 +16,7 @@
 #include "game/data/LevelManage.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
+#include "game/screens/MapScene.h"
 
 LoadingScene* LoadingScene::s_loadingScenes = nullptr;
 
@@ -43,25 +43,40 @@ engine::Scene* LoadingScene::scene(int target) {
 
 engine::Node* LoadingScene::getRunningLayer() {
     if (!s_loadingScenes) return nullptr;
+    if (s_loadingScenes->target == kMap) return MapScene::_oneself;
     if (s_loadingScenes->target == kLevel) return GameLayer::getGameLayer();
     return nullptr;
 }
 
 bool LoadingScene::init() {
     if (!Layer::init()) return false;
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
     engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/jiazai.ExportJson");
-    if (auto* spinner = engine::Armature::create("jiazai")) {
+    spinner = engine::Armature::create("jiazai");
+    if (spinner) {
         spinner->getAnimation()->playWithIndex(0);
-        spinner->setPosition(win.width / 2, win.height / 2);
         addChild(spinner);
     }
-    hint = engine::Label::createWithSystemFont("", "Arial", 30);
+    // A long hint wraps, centred, inside the window's width less a margin on each side. It hangs
+    // from its top edge, so its first line sits where a one-line hint does, 70 below the centre,
+    // and further lines go down, away from the spinner.
+    hint =
+        engine::Label::createWithSystemFont("", "Arial", kHintSize, engine::Size::ZERO, engine::TextHAlignment::CENTER);
     if (hint) {
-        hint->setPosition(win.width / 2, win.height / 2 - 70);
+        hint->setAnchorPoint(engine::Vec2(0.5f, 1));
         addChild(hint);
     }
     return true;
+}
+
+void LoadingScene::layOut() {
+    // The one loading layer outlives the screens; the window may have changed shape since the last.
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    setContentSize(win);
+    if (spinner) spinner->setPosition(win.width / 2, win.height / 2);
+    if (hint) {
+        hint->setDimensions(win.width - 2 * kHintMargin, 0);
+        hint->setPosition(win.width / 2, win.height / 2 - 70 + kHintSize * kLineSpacing / 2);
+    }
 }
 
 void LoadingScene::reset(int newTarget) {
@@ -80,6 +95,7 @@ void LoadingScene::prepare(engine::Scene* next) {
 
 void LoadingScene::onEnter() {
     Layer::onEnter();
+    layOut();
     scheduleUpdate();
     AdvertisementManage::getInstance()->stopAd();
     SXml* hints = SXmlManage::getInstance()->createXml("xml/gamehint.xml");
@@ -92,6 +108,9 @@ void LoadingScene::update(float) {
         loading = false;
         unscheduleUpdate();
         engine::Scene* next = prepared;
+        // The level's share card has been saved; the board goes back to its place before the
+        // game comes on screen.
+        if (GameScene* game = preparedGame(next); game && target == kLevel) game->getGameLayer()->shareEnd(0);
         if (next) {
             next->retain();
             prepare(nullptr);
@@ -128,6 +147,8 @@ void LoadingScene::step() {
         case 70:
             if (target == kTitle || target == kMap) {
                 GameLayer::clearGameLayer();
+            } else if (target == kLevel) {
+                if (GameScene* game = preparedGame(prepared)) game->getGameLayer()->initCondition();
             } else if (target == kEndless) {
                 LevelManage::getInstance()->initNormal();
             }
@@ -137,15 +158,18 @@ void LoadingScene::step() {
             if (target == kTitle) {
                 prepare(BeginScene::scene());
             } else if (target == kMap) {
-                // The level map comes with the campaign screens; until then its place is the title.
-                engine::log("LoadingScene: the level map is not part of this build; showing the title");
-                prepare(BeginScene::scene());
+                prepare(MapScene::scene(mapLevel));
             }
             break;
         case 90:
             if (GameScene* game = preparedGame(prepared)) {
                 if (target == kLevel) game->getGameLayer()->initGameKuang();
                 if (target == kEndless) game->getGameLayer()->initNormalGame();
+            }
+            break;
+        case 91:
+            if (GameScene* game = preparedGame(prepared); game && target == kLevel) {
+                game->getGameLayer()->share([] {});
             }
             break;
         default:

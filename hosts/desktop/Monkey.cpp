@@ -23,6 +23,7 @@
 #include "game/data/SAdminister.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
+#include "game/screens/MapScene.h"
 #include "hosts/desktop/script/NodeFinder.h"
 
 namespace host {
@@ -77,6 +78,7 @@ GameLayer* endlessShown() {
 
 void Monkey::Visits::add(const Visits& other) {
     title += other.title;
+    map += other.map;
     loading += other.loading;
     game += other.game;
     campaign += other.campaign;
@@ -84,9 +86,9 @@ void Monkey::Visits::add(const Visits& other) {
 }
 
 std::string Monkey::Visits::describe() const {
-    return "title " + std::to_string(title) + ", loading " + std::to_string(loading) + ", game " +
-           std::to_string(game) + " (on a campaign level " + std::to_string(campaign) + ", with a dialog open " +
-           std::to_string(dialog) + ")";
+    return "title " + std::to_string(title) + ", map " + std::to_string(map) + ", loading " + std::to_string(loading) +
+           ", game " + std::to_string(game) + " (on a campaign level " + std::to_string(campaign) +
+           ", with a dialog open " + std::to_string(dialog) + ")";
 }
 
 Monkey::Monkey(engine::Application& app, uint32_t seed, int life, std::function<void()> step)
@@ -279,6 +281,8 @@ void Monkey::playOne(long) {
     GameLayer* shown = GameLayer::getGameLayer();
     if (BeginScene::beginScene && BeginScene::beginScene->isRunning()) {
         ++_visits.title;
+    } else if (MapScene::_oneself && MapScene::_oneself->isRunning()) {
+        ++_visits.map;
     } else if (shown && shown->isRunning()) {
         ++_visits.game;
         if (shown->getGameMode() == kModeCampaign) ++_visits.campaign;

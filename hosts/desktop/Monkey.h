@@ -24,9 +24,9 @@ public:
     enum class Outcome { Finished, Ended, Failed };
     // How many events fell on each kind of screen.
     struct Visits {
-        long title = 0, loading = 0, game = 0, campaign = 0, dialog = 0;
+        long title = 0, map = 0, loading = 0, game = 0, campaign = 0, dialog = 0;
         void add(const Visits& other);
-        // E.g. "title 120, loading 40, game 800 (on a campaign level 300, with a dialog open 90)".
+        // E.g. "title 120, map 60, loading 40, game 800 (on a campaign level 300, with a dialog open 90)".
         std::string describe() const;
     };
 

@@ -57,7 +57,8 @@ std::string MonkeyLives::Report::toText() const {
     std::ostringstream out;
     out << "outcome " << outcomeName(outcome) << "\nfailure " << oneLine << "\nendedEvent " << endedEvent
         << "\nendedFrame " << endedFrame << "\nbyQuit " << endedByQuit << "\nvisits " << visits.title << " "
-        << visits.loading << " " << visits.game << " " << visits.campaign << " " << visits.dialog << "\n"
+        << visits.map << " " << visits.loading << " " << visits.game << " " << visits.campaign << " " << visits.dialog
+        << "\n"
         << seen.toText();
     if (seenBeforeWrite) {
         std::istringstream lines(seenBeforeWrite->toText());
@@ -95,7 +96,7 @@ bool MonkeyLives::Report::fromText(const std::string& text, Report& out) {
             words >> out.endedByQuit;
         } else if (key == "visits") {
             Monkey::Visits& v = out.visits;
-            words >> v.title >> v.loading >> v.game >> v.campaign >> v.dialog;
+            words >> v.title >> v.map >> v.loading >> v.game >> v.campaign >> v.dialog;
         } else if (key == "beforeWrite") {
             beforeWriteText += line.substr(key.size() + 1) + "\n";
         } else {

@@ -69,8 +69,9 @@ void SeenState::captureProfile() {
     maxLevel = progress->getMaxLevel();
     levelRecords.clear();
     for (int level = 1; level <= maxLevel; ++level) {
+        // A level the game holds no record of (unlocked while running) has nothing to compare.
         const LevelInfo* record = progress->getLevelInfo(level);
-        levelRecords.push_back(record ? record->toText() : "none");
+        levelRecords.push_back(record ? record->toText() : "-");
     }
 }
 
@@ -191,6 +192,7 @@ std::string SeenState::profileDifference(const SeenState& now) const {
         number(("prop " + std::to_string(id) + " count").c_str(), it == now.props.end() ? 0 : it->second, count);
     }
     for (size_t i = 0; i < levelRecords.size() && i < now.levelRecords.size(); ++i) {
+        if (levelRecords[i] == "-") continue;
         differ("level " + std::to_string(i + 1) + " progress", now.levelRecords[i], levelRecords[i]);
     }
     return differences;

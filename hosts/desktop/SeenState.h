@@ -30,7 +30,8 @@ struct SeenState {
     int stars = 0;
     int maxLevel = 0;
     std::vector<std::pair<int, int>> props;  // id and count
-    std::vector<std::string> levelRecords;   // the stored form of each unlocked level's progress
+    // The stored form of each unlocked level's progress, "-" for one the game holds no record of.
+    std::vector<std::string> levelRecords;
 
     Endless endless = Endless::Unknown;
     std::vector<int> levels;  // the endless board's tile levels row by row, 0 for an empty cell

@@ -62,7 +62,6 @@ bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
         default:
             break;
     }
-    if (propState == 3) touchLock = false;
     if (touchLock) return false;
     touchLock = true;
     return true;
@@ -272,7 +271,9 @@ void GameLayer::playEvent(const BoardEvent& e) {
             break;
         case Kind::Destroy:
             if (Tiled* tile = cellNode(e.cell)->Tiled) {
+                // Off the board at once, in sight while it fades.
                 tile->setFloor(nullptr);
+                tile->IsEffect = 1;
                 if (engine::Armature* number = tile->getNumberDisplay()) number->runAction(engine::FadeOut::create(0.5));
                 if (engine::Armature* picture = tile->getBackground()) picture->runAction(engine::FadeOut::create(0.5));
                 tile->runAction(engine::Sequence::create(engine::DelayTime::create(0.5),

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Helper.h"
@@ -181,6 +182,23 @@ TEST_F(PropBarTest, TheFreezeHoldsThreeMovesAndIsSpentOnTheFirst) {
         EXPECT_EQ(freeze->getNum(), 1) << "spent on the first move, once";
     }
     EXPECT_TRUE(game->getBoard().frozen);
+}
+
+TEST_F(PropBarTest, WhileFrozenASwipeDuringTheLastOnesSlidesWaitsForIt) {
+    holding(3, 1);
+    layOut(game, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}});
+    tapProp(g, 3);
+    ASSERT_TRUE(game->getBoard().frozen);
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 centre(win.width / 2, win.height / 2);
+    g.driver().swipe(centre, centre + engine::Vec2(200, 0), 3);
+    g.driver().swipe(centre, centre + engine::Vec2(0, -200), 3);
+    settle(g);
+    EXPECT_EQ(game->getBoard().frozenMoves, 1) << "one move, the second swipe came too early";
+    EXPECT_EQ(shownLevels(game), stateLevels(game->getBoard()));
+    for (Tiled* tile : game->getAllTiles()) {
+        if (tile->isVisible() && !tile->IsEffect) EXPECT_NE(tile->Floor, nullptr) << "a tile left on no cell";
+    }
 }
 
 TEST_F(PropBarTest, AFreezeUnselectedBeforeAnyMoveCostsNothing) {

@@ -21,7 +21,9 @@
 #include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
 #include "game/props/Prop.h"
+#include "game/data/GameTools.h"
 #include "game/screens/BuyPropScene.h"
+#include "game/screens/MapScene.h"
 #include "game/screens/PropHint.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/screens/StartLevelScene.h"
@@ -464,6 +466,32 @@ TEST(PropBarEndlessTest, TheEndlessBarUndoesAndTheSavedBoardFollows) {
     EXPECT_EQ(game->getGameState(), 1);
 }
 
+TEST_F(PropBarTest, TutorialGiftsLandOnTheirButtons) {
+    Prop* refresh = holding(5, 4);
+    Prop* hammer = holding(1, 0);
+    const int steps = game->getBoard().stepsLeft;
+    game->giveProp(5);
+    game->giveProp(1);
+    game->giveProp(10);
+    EXPECT_EQ(game->getBoard().stepsLeft, steps + 1) << "the step is the board's at once";
+    EXPECT_NE(game->getChildByTag(1000), nullptr) << "touches wait while the gifts fly";
+    settle(g);
+    EXPECT_EQ(game->getChildByTag(1000), nullptr);
+    EXPECT_EQ(refresh->getTempNum(), 2) << "the refresh gift is exactly two";
+    EXPECT_EQ(hammer->getTempNum(), 1);
+    EXPECT_EQ(countShown(game, 5), "2");
+    EXPECT_EQ(countShown(game, 1), "1");
+    // The level's own copies are spent before the lasting ones.
+    holding(1, 3);
+    hammer->setTempNum(1);
+    layOut(game, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 2}});
+    tapProp(g, 1);
+    tapCell(g, 0, 5);
+    settle(g);
+    EXPECT_EQ(hammer->getTempNum(), 0);
+    EXPECT_EQ(hammer->getNum(), 3);
+}
+
 TEST(PropBarStartTest, StartPropsWaitingForTheLevelLandOnTheBoard) {
     GameDriver g;
     g.launch();
@@ -490,12 +518,53 @@ TEST(PropBarStartTest, StartPropsWaitingForTheLevelLandOnTheBoard) {
     EXPECT_FALSE(game->paused);
 }
 
+TEST(PropBarStartTest, AStartPropBoughtInTheStartDialogLandsOnTheBoard) {
+    GameDriver g;
+    g.launch();
+    // A player who has reached level 3 before.
+    GameTools::saveIntForKey("maxLevel", 3);
+    GameTools::saveStringForKey("levelinfo3", "3,1,1,1,5,1");
+    GameTools::saveIntForKey("loginCount", 1);
+    LevelManage::getInstance()->init();
+    ASSERT_TRUE(g.tapWhenShown("kaishi"));
+    ASSERT_TRUE(g.runUntil([&] { return g.map() && g.map()->isRunning() && !g.map()->getChildByTag(1000); }, 600));
+    SAdminister* profile = SAdminister::getInstance();
+    profile->changeSilver(1000);
+    Prop* steps = holding(13, 0);
+    Widget* panel = g.map()->getLevelPanel(3);
+    engine::ui::ScrollView* view = g.map()->getScrollView();
+    view->jumpToPercentVertical(MapScene::scrollPercentFor(panel->getPositionY(), view->getInnerContainerSize().height,
+                                                           view->getContentSize().height, 1066.67f));
+    g.driver().runFrames(1);
+    tapWidget(g, panel);
+    g.driver().runFrames(40);
+    StartLevelScene* dialog = nullptr;
+    for (engine::Node* child : g.map()->getChildren()) {
+        if (auto* found = dynamic_cast<StartLevelScene*>(child)) dialog = found;
+    }
+    ASSERT_NE(dialog, nullptr);
+    Widget* box = Helper::seekWidgetByName(dialog, "daoju_1");
+    ASSERT_EQ(box->getTag(), 13);
+    tapWidget(g, box);
+    ASSERT_EQ(StartLevelScene::selectProp.size(), 1u);
+    tapWidget(g, Helper::seekWidgetByName(dialog, "Button_kaishi2"));
+    ASSERT_TRUE(g.runUntil([&] { return g.onLevel(3); }, 900));
+    EXPECT_TRUE(StartLevelScene::selectProp.empty());
+    EXPECT_EQ(g.game()->getBoard().stepsLeft, 45 + steps->getPropValue());
+    EXPECT_EQ(steps->getNum(), 0) << "spent on the level, not kept";
+}
+
 TEST(PropBarHintTest, TheFirstUseOnACompactScreenDescribesThePropFirst) {
     GameDriver g(engine::Size(640, 960));
     g.launch();
     ASSERT_TRUE(g.openLevel(4));
     GameLayer* game = g.game();
     ASSERT_TRUE(game->compactLayout);
+    // On a 2:3 screen the buttons shrink with the board and stand on the bar's floor.
+    for (Widget* button : game->propButtons) {
+        EXPECT_FLOAT_EQ(button->getScale(), 0.9f);
+        EXPECT_FLOAT_EQ(button->getPositionY(), button->getContentSize().height * 0.9f / 2 + 10);
+    }
     Prop* refresh = holding(5, 1);
     refresh->setUseIndex(0);
     tapProp(g, 5);

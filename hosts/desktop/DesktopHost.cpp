@@ -34,8 +34,13 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
     }
     settings.dataDir = _options.dataDir;
     if (_options.frameGiven || _options.headless) {
-        settings.frame =
-            engine::Size(static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight));
+        engine::Size frame(static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight));
+        // A window is never smaller than its minimum; a headless frame may be any size.
+        if (!_options.headless && !_options.monkeyEvents) {
+            const engine::Size smallest = engine::sdl::SdlWindow::minimumFrameSize();
+            frame = engine::Size(std::max(frame.width, smallest.width), std::max(frame.height, smallest.height));
+        }
+        settings.frame = frame;
     }
     settings.seed = _options.seed;
     settings.clock = _options.clock;
@@ -149,6 +154,12 @@ int DesktopHost::runWindow() {
         return 1;
     }
     director->setRenderer(window->getRenderer());
+    // The window manager may have given another size than the one asked for.
+    const engine::Size opened = window->getFrameSize();
+    if (opened != frame) {
+        view->setFrameSize(opened.width, opened.height);
+        view->adoptFrameShape();
+    }
     engine::Application* app = engine::Application::getInstance();
     engine::EventDispatcher* input = director->getEventDispatcher();
     // Arrow keys play a swipe over the next frames, as a finger would.

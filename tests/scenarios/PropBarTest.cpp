@@ -199,7 +199,9 @@ TEST_F(PropBarTest, WhileFrozenASwipeDuringTheLastOnesSlidesWaitsForIt) {
     EXPECT_EQ(game->getBoard().frozenMoves, 1) << "one move, the second swipe came too early";
     EXPECT_EQ(shownLevels(game), stateLevels(game->getBoard()));
     for (Tiled* tile : game->getAllTiles()) {
-        if (tile->isVisible() && !tile->IsEffect) EXPECT_NE(tile->Floor, nullptr) << "a tile left on no cell";
+        if (tile->isVisible() && !tile->IsEffect) {
+            EXPECT_NE(tile->Floor, nullptr) << "a tile left on no cell";
+        }
     }
 }
 

@@ -45,4 +45,5 @@ private:
     engine::ui::TextAtlas* priceLabel = nullptr;
     // Bought or closing: no button does anything any more.
     bool done = false;
+    bool closing = false;
 };

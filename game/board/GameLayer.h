@@ -381,6 +381,8 @@ private:
     // Start props waiting to land, retained.
     std::vector<Prop*> startProps;
     int flyingProps = 0;
+    // A prop's effect is decided and its animation has not yet shown it.
+    bool propShowing = false;
     // Where each goal slot rests once the introduction has slid it down.
     std::vector<std::pair<engine::ui::Widget*, engine::Vec2>> goalSlotHomes;
     // The limit as shown: the conversion of a win counts it down on screen after the rules have.

@@ -201,7 +201,8 @@ void GameLayer::propEvent(engine::Ref* sender, int type) {
     if (type != static_cast<int>(Widget::TouchEventType::ENDED)) return;
     auto* widget = dynamic_cast<Widget*>(sender);
     Prop* prop = barProp(sender);
-    if (!widget || !prop || gameState != 1) return;
+    // Undo and the limit props wait for the board to come to rest.
+    if (!widget || !prop || gameState != 1 || touchLock) return;
     clearUsePropState(0);
     click_state(widget);
     initPropButton(kUndo);
@@ -435,6 +436,7 @@ engine::Vec2 GameLayer::cellOnLayer(int cell) const {
 }
 
 void GameLayer::playPropOutcome(const MoveOutcome& played) {
+    propShowing = false;
     size_t next = 0;
     if (playEvents(played, next, Kind::AfterMove)) {
         keepAfterMove(played, next);
@@ -453,6 +455,7 @@ void GameLayer::useHammer(const Vec2& point) {
         const Vec2 local = boss->convertToNodeSpace(point) - Vec2(size.width / 2, size.height / 2);
         if (std::fabs(local.x) > size.width / 2 || std::fabs(local.y) > size.height / 2) return;
         BoardRules(board, propOutcome).sleepBoss();
+        propShowing = true;
         setTouchAll(false);
         hammer->changeNum(-1);
         updatePropNum();
@@ -467,6 +470,7 @@ void GameLayer::useHammer(const Vec2& point) {
     }
     const int cell = board.index(tile->Floor->Row, tile->Floor->Col);
     BoardRules(board, propOutcome).useHammer(cell);
+    propShowing = true;
     setTouchAll(false);
     hammer->changeNum(-1);
     updatePropNum();
@@ -518,6 +522,7 @@ void GameLayer::useRegresh(const Vec2& point) {
         return;
     }
     pickedTile = tile;
+    propShowing = true;
     clearUsePropState(kRefresh);
     setTouchAll(false);
     tile->playTap();

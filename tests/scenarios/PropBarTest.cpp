@@ -254,6 +254,23 @@ TEST_F(PropBarTest, TwoMovesThenTwoUndosGoBackToTheStartAndAThirdIsRefused) {
     EXPECT_EQ(stateLevels(game->getBoard()), stateLevels(start));
 }
 
+TEST_F(PropBarTest, AnUndoTappedWhileAMoveIsShownWaitsForTheBoardToRest) {
+    Prop* undo = holding(2, 2);
+    layOut(game, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 2}});
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 centre(win.width / 2, win.height / 2);
+    g.driver().swipe(centre, centre + engine::Vec2(-200, 0), 3);
+    ASSERT_TRUE(game->isTouchLocked()) << "the slides are being shown";
+    tapProp(g, 2);
+    EXPECT_EQ(undo->getNum(), 2);
+    settle(g);
+    EXPECT_EQ(shownLevels(game), stateLevels(game->getBoard()));
+    tapProp(g, 2);
+    EXPECT_EQ(undo->getNum(), 1);
+    EXPECT_EQ(stateLevels(game->getBoard()).back(), (std::vector<int>{1, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(shownLevels(game), stateLevels(game->getBoard()));
+}
+
 TEST_F(PropBarTest, TheHammerTakesATileWithAMergeBuffAndItsHammerFliesToTheBar) {
     Prop* hammer = holding(1, 2);
     layOut(game, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 3, 0, 0, 0}, {1, 0, 0, 0, 0, 2}});

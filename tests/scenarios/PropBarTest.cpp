@@ -455,6 +455,30 @@ TEST_F(ExtraStepsTest, ExtraStepsWakeAtNineteenAndSaveALevelOneStepFromDefeat) {
     EXPECT_EQ(game->getGameState(), 1) << "the game goes on";
 }
 
+TEST(PropBarTimeTest, ExtraTimeWakesAtTwentyNineSecondsAndAddsItsSeconds) {
+    GameDriver g;
+    g.launch();
+    ASSERT_TRUE(g.openLevel(7));
+    GameLayer* game = g.game();
+    Prop* time = holding(11, 1);
+    Widget* button = game->getPropButton(11);
+    ASSERT_EQ(button, game->limitPropButton);
+    EXPECT_FALSE(button->isEnabled());
+    BoardState b = game->getBoard();
+    b.secondsLeft = 31;
+    game->setBoard(b);
+    ASSERT_TRUE(g.runUntil([&] { return game->getBoard().secondsLeft == 29; }, 600)) << "the clock runs";
+    g.driver().runFrames(30);
+    EXPECT_TRUE(button->isEnabled());
+    tapWidget(g, button);
+    EXPECT_TRUE(game->paused) << "the clock waits while the time flies in";
+    const int seconds = game->getBoard().secondsLeft;
+    EXPECT_GE(seconds, 29 - 1 + time->getPropValue());
+    settle(g);
+    EXPECT_FALSE(game->paused);
+    EXPECT_EQ(time->getNum(), 0);
+}
+
 TEST(PropBarEndlessTest, TheEndlessBarUndoesAndTheSavedBoardFollows) {
     GameDriver g;
     g.launch();

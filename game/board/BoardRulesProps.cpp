@@ -75,7 +75,6 @@ void BoardRules::useHammer(int cell) {
 }
 
 void BoardRules::sleepBoss(int from) {
-    out.clear();
     if (b.boss.kind == 0) return;
     b.boss.sleep();
     out.add(BoardEvent::Kind::BossSleep, from);

@@ -47,8 +47,8 @@ RefreshTable loadRefreshTable() {
             if (k <= kRefreshLevels && k != level && w[static_cast<size_t>(k)] > 0) other = true;
         }
         if (!other) {
-            engine::log("%s: record %d gives no level but %d; tiles that start there cannot be refreshed", path,
-                        level, level);
+            engine::log("%s: record %d gives no level but %d; tiles that start there cannot be refreshed", path, level,
+                        level);
             continue;
         }
         table.usable[static_cast<size_t>(level)] = true;

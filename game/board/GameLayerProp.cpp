@@ -146,8 +146,9 @@ void GameLayer::initProp() {
                 selectedEvent(sender, static_cast<int>(type));
             });
         } else {
-            widget->addTouchEventListener(
-                [this](engine::Ref* sender, Widget::TouchEventType type) { propEvent(sender, static_cast<int>(type)); });
+            widget->addTouchEventListener([this](engine::Ref* sender, Widget::TouchEventType type) {
+                propEvent(sender, static_cast<int>(type));
+            });
         }
         propButtons.push_back(widget);
         if (id == kExtraSteps || id == kExtraTime) {
@@ -216,8 +217,8 @@ void GameLayer::propEvent(engine::Ref* sender, int type) {
         rollbackProp(widget);
         // One undo per tap, however fast the taps come.
         widget->setTouchEnabled(false);
-        widget->runAction(engine::Sequence::create(engine::DelayTime::create(0.15),
-                                                   engine::CallFunc::create([widget] { widget->setTouchEnabled(true); })));
+        widget->runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.15), engine::CallFunc::create([widget] { widget->setTouchEnabled(true); })));
     }
 }
 
@@ -823,7 +824,8 @@ void GameLayer::landStartProp(Prop* prop, int tag) {
         prop->changeNum(1);
         updatePropNum();
     } else if (startTileCell) {
-        const TileState& placed = board.cells[static_cast<size_t>(board.index(startTileCell->Row, startTileCell->Col))].tile;
+        const TileState& placed =
+            board.cells[static_cast<size_t>(board.index(startTileCell->Row, startTileCell->Col))].tile;
         Tiled* tile = startTileCell->Tiled ? startTileCell->Tiled : getNewTiled();
         tile->setFloor(startTileCell);
         tile->appear(kTileNumber, placed.level);

@@ -201,7 +201,9 @@ std::string Monkey::check() const {
     // A hammer, swap or refresh is armed only while a copy is held (the freeze is spent as it runs).
     if (game->propState == 1 || game->propState >= 4) {
         Prop* armed = SAdminister::getInstance()->getProp(game->propState);
-        if (armed->getNum() + armed->getTempNum() <= 0) return "prop " + std::to_string(game->propState) + " armed without a copy";
+        if (armed->getNum() + armed->getTempNum() <= 0) {
+            return "prop " + std::to_string(game->propState) + " armed without a copy";
+        }
     }
     std::map<int, int> dialogs;
     for (engine::Node* child : game->getChildren()) {

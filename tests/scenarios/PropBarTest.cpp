@@ -7,6 +7,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
@@ -18,14 +19,13 @@
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
+#include "game/data/GameTools.h"
 #include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
 #include "game/props/Prop.h"
-#include "game/data/GameTools.h"
 #include "game/screens/BuyPropScene.h"
 #include "game/screens/MapScene.h"
 #include "game/screens/PropHint.h"
-#include "engine/storage/KeyValueStore.h"
 #include "game/screens/StartLevelScene.h"
 #include "game/screens/WinScene.h"
 #include "tests/support/game/GameDriver.h"
@@ -116,7 +116,8 @@ void settle(GameDriver& g) { g.driver().runFrames(90); }
 
 // The bar's scrolled content, where its widgets, bubbles and overlays are.
 engine::Node* barContent(GameLayer* game) {
-    auto* bar = dynamic_cast<engine::ui::ScrollView*>(Helper::seekWidgetByName(game->getInterface(), "ScrollView_prop"));
+    auto* bar =
+        dynamic_cast<engine::ui::ScrollView*>(Helper::seekWidgetByName(game->getInterface(), "ScrollView_prop"));
     return bar ? bar->getInnerContainer() : nullptr;
 }
 

@@ -164,6 +164,8 @@ bool BoardRules::isOver(const BoardState& b) {
         freeSpawnCell |= b.isLive(b.rowOf(cell)) && isNull(b, cell);
     }
     if (spawnCells && !freeSpawnCell && !anyTileCanMove(b)) return true;
+    // The same on a board that never gets new tiles.
+    if (!b.spawn.enabled && !anyTileCanMove(b)) return true;
     bool anyEmpty = false;
     for (int i = b.firstRow; i < b.endRow; ++i) {
         for (int j = 0; j < b.cols; ++j) {

@@ -13,6 +13,7 @@
 #include "engine/core/Touch.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Widget.h"
 #include "game/board/BoardRules.h"
 #include "game/board/Floor.h"
@@ -350,6 +351,9 @@ void GameLayer::playEvent(const BoardEvent& e) {
 
 void GameLayer::commitBoard(const MoveOutcome& played) {
     if (board.mode != kModeEndless) return;
+    // The board, its score and the best tile go to the store together: a game killed meanwhile
+    // comes back wholly before the move or wholly after it.
+    engine::KeyValueStore::Batch together;
     SAdminister* profile = SAdminister::getInstance();
     for (const BoardEvent& e : played.events) {
         if (e.kind == Kind::Score && e.a > profile->getmaxNum()) {

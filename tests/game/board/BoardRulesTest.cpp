@@ -261,6 +261,13 @@ TEST_F(BoardRulesTest, StuckBoards) {
     EXPECT_TRUE(BoardRules::isOver(b));
     b.mode = kModeEndless;  // the endless game counts no steps
     EXPECT_FALSE(BoardRules::isOver(b));
+    // A board that gets no new tiles and where nothing can slide or merge never changes again,
+    // however many cells stay empty.
+    b = boardOf({{1, 2, 1, 2}, {2, 1, 2, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}});
+    for (int j = 0; j < 4; ++j) b.cell(1, j).topOpen = false;
+    EXPECT_TRUE(BoardRules::isOver(b));
+    b.spawn.enabled = true;
+    EXPECT_FALSE(BoardRules::isOver(b));
 }
 
 TEST_F(BoardRulesTest, TheOnlyRoomUnderAMonsterIsNoRoomWhenNoTileCanGetThere) {
@@ -273,7 +280,8 @@ TEST_F(BoardRulesTest, TheOnlyRoomUnderAMonsterIsNoRoomWhenNoTileCanGetThere) {
     for (const auto& [row, col] : {std::pair{1, 2}, {0, 1}, {0, 3}}) b.tile(row, col).type = kTileLocked;
     EXPECT_TRUE(BoardRules::isOver(b));
     b.cell(0, 2).monster = -1;
-    EXPECT_FALSE(BoardRules::isOver(b));  // an empty cell without a monster is room enough
+    b.spawn.enabled = true;
+    EXPECT_FALSE(BoardRules::isOver(b));  // an empty cell without a monster is room for a new tile
 }
 
 // New tiles come only on spawn cells; once all of them are taken and nothing can slide or merge,

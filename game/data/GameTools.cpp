@@ -228,15 +228,16 @@ void GameTools::prompt(engine::Node* parent, const engine::Vec2& position, float
     using namespace engine;
     if (!parent) return;
     parent->removeChildByTag(33);
+    const std::vector<std::string> pieces = splitString(text, ',');
+    // A text with fewer pieces than asked (an empty one has none) shows no bubble rather than an
+    // empty one or one read past its end.
+    if (index < 0 || index >= static_cast<int>(pieces.size())) return;
+    const std::string& shown = pieces[static_cast<size_t>(index)];
     ui::Widget* bubble = SResManage::getTempImage("Image_daojutishi");
     if (!bubble) return;
     bubble->setPosition(position);
     bubble->setScale(0.1f);
     parent->addChild(bubble, 100, 33);
-    const std::vector<std::string> pieces = splitString(text, ',');
-    // A text with fewer pieces than asked shows nothing rather than reading past its end.
-    const std::string shown =
-        index >= 0 && index < static_cast<int>(pieces.size()) ? pieces[static_cast<size_t>(index)] : "";
     if (auto* info = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByName(bubble, "Label_info")))
         info->setString(shown);
     if (lifetime != 0) {

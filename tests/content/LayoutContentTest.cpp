@@ -160,6 +160,12 @@ const std::vector<Expected> kExpected = {
       "Panel_shijianxiaohao", "Panel_jinbixiaohao/AtlasLabel_fuhuo"}},
     {"ui_zaiting.ExportJson",
      {"Image_4_0", "CheckBox_yinyue", "Button_xin", "Button_guanbi", "Button_zhu", "Button_fanhui", "Button_fanhui_1"}},
+    {"ui_goumaidaoju.ExportJson",
+     {"Image_4", "Panel_daoju", "Panel_daoju/Image_scdaoju", "Panel_daoju/AtlasLabel_geshu", "Image_daoju", "Image_zhe",
+      "Image_zhe/Label_zhe", "Label_name", "Label_info", "Button_jian", "Button_jia", "Button_goumai", "Button_guanbi",
+      "AtlasLabel_jinbi", "AtlasLabel_danjia", "AtlasLabel_num"}},
+    {"ui_daojuicon.ExportJson",
+     {"Image_daojutishi/Label_info", "Image_daojushuoming/Label_info", "Image_jinbibuzu", "Image_goumaichenggong"}},
 };
 
 Widget* find(Widget* root, const std::string& path) {

@@ -129,6 +129,8 @@ public:
     void useRegresh(const engine::Vec2& point);
     // A move made while frozen: the count shown, the freeze's stages, and its end.
     void useFrozen(int movesMade, bool last);
+    // The monsters' look while the freeze holds: a stage 0 to 5, below 0 when it lets go.
+    void freezeMonsters(int stage);
     void animation_frozen(int stage);
     // Undo: takes back the last move.
     void rollbackProp(engine::ui::Widget* widget);

@@ -39,6 +39,7 @@
 #include "game/data/SXmlManage.h"
 #include "game/props/Prop.h"
 #include "game/rules/BigMonster.h"
+#include "game/rules/Monster.h"
 #include "game/screens/BuyPropScene.h"
 #include "game/screens/MenuMessage.h"
 #include "game/screens/PropHint.h"
@@ -383,6 +384,11 @@ void GameLayer::initPropButton(int id) {
         frozenEffect = nullptr;
     }
     frozenLabel = nullptr;
+    freezeMonsters(-1);
+}
+
+void GameLayer::freezeMonsters(int stage) {
+    for (Monster* monster : monsters) monster->frozen(stage);
 }
 
 void GameLayer::closePropState(engine::Ref*, int type) {
@@ -426,6 +432,7 @@ void GameLayer::frozen(Widget* widget) {
     propState = kFreeze;
     useHint(widget, true);
     animation_frozen(1);
+    freezeMonsters(0);
     MusicManage::playEffect("bingdong");
 }
 
@@ -544,11 +551,14 @@ void GameLayer::useFrozen(int movesMade, bool last) {
         animation_frozen(2);
         SAdminister::getInstance()->getProp(kFreeze)->changeNum(-1);
         updatePropNum();
+        freezeMonsters(1);
     } else if (movesMade == kFreezeMoves / 2 + 1) {
         animation_frozen(3);
+        freezeMonsters(3);
     }
     if (last) {
         animation_frozen(4);
+        freezeMonsters(5);
         paused = false;
         clearUsePropState(kFreeze);
     }

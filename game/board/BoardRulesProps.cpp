@@ -10,10 +10,6 @@
 #include "game/data/SXmlManage.h"
 
 namespace {
-constexpr int kGoalIce = 15;
-constexpr int kGoalGem = 30;
-constexpr int kGoalMade = 11;
-constexpr int kGoalOnBoard = 12;
 constexpr int kPropExtraSteps = 10;
 constexpr int kPropExtraTime = 11;
 constexpr int kPropStartSteps = 13;
@@ -51,8 +47,8 @@ RefreshTable loadRefreshTable() {
             if (k <= kRefreshLevels && k != level && w[static_cast<size_t>(k)] > 0) other = true;
         }
         if (!other) {
-            engine::log("%s: record %d gives no level but %d; tiles that start there cannot be refreshed", path,
-                        level, level);
+            engine::log("%s: record %d gives no level but %d; tiles that start there cannot be refreshed", path, level,
+                        level);
             continue;
         }
         table.usable[static_cast<size_t>(level)] = true;
@@ -72,31 +68,10 @@ const int* BoardRules::refreshWeights(int level) {
 
 void BoardRules::useHammer(int cell) {
     out.clear();
-    hammerRemove(cell);
+    disappear(cell);
     out.add(BoardEvent::Kind::AfterMove);
     tiledActionEnd();
     payStepGifts(0);
-}
-
-void BoardRules::hammerRemove(int cell) {
-    TileState& t = b.cells[static_cast<size_t>(cell)].tile;
-    if (!t.present) return;
-    out.add(BoardEvent::Kind::Destroy, cell, t.type);
-    changeCondition(kGoalOnBoard, -1, nums[t.level]);
-    changeCondition(t.type, -1, t.type == kTileNumber ? nums[t.level] : 0);
-    if (t.addType > 0) changeCondition(t.addType, -1, 0);
-    if (t.type == kTileSnow) changeCondition(kGoalIce, -1, 0);
-    // A gem goes free with its cloud: the gem goal can still be met.
-    if (t.holdsGem) changeCondition(kGoalGem, -1, 0);
-    if (t.compoundBuff > 0) out.add(BoardEvent::Kind::Gift, cell, t.compoundBuff);
-    t = TileState();
-}
-
-void BoardRules::sleepBoss(int from) {
-    out.clear();
-    if (b.boss.kind == 0) return;
-    b.boss.sleep();
-    out.add(BoardEvent::Kind::BossSleep, from);
 }
 
 // ---- the swap and the refresh ----

@@ -129,6 +129,8 @@ public:
     void useRegresh(const engine::Vec2& point);
     // A move made while frozen: the count shown, the freeze's stages, and its end.
     void useFrozen(int movesMade, bool last);
+    // The monsters' look while the freeze holds: a stage 0 to 5, below 0 when it lets go.
+    void freezeMonsters(int stage);
     void animation_frozen(int stage);
     // Undo: takes back the last move.
     void rollbackProp(engine::ui::Widget* widget);
@@ -305,12 +307,19 @@ private:
     // false when it ran to the end without meeting one.
     bool playEvents(const MoveOutcome& played, size_t& next, BoardEvent::Kind stop);
     void playEvent(const BoardEvent& event);
+    // What the monsters and the boss do in a move.
+    void playMonsterEvent(const BoardEvent& event);
     // What the player must find again after closing the game: the endless board and its bests.
     void commitBoard(const MoveOutcome& played);
     // Keeps the checks after a move for tiledActionEnd, replacing those of an earlier move.
     void keepAfterMove(const MoveOutcome& played, size_t next);
     void slidesEnd();
     void saveEndlessBoard();
+    // The buff of the tile on `buffCell` takes `chosen` off the board: a spark flies to it, and it
+    // lifts away; touches wait until every such tile has gone.
+    void compositionEffect(Floor* buffCell, Tiled* chosen);
+    // The tile on `entrance` is carried to `exit`, where it rests or merges.
+    void teleport(int entrance, int exit, bool merges);
     void showFloatingScore(int points, Tiled* target);
     void playCombo(int count);
     void showFailureDialog(bool plainHint);
@@ -376,6 +385,8 @@ private:
     // Start props waiting to land, retained.
     std::vector<Prop*> startProps;
     int flyingProps = 0;
+    // A prop's effect is decided and its animation has not yet shown it.
+    bool propShowing = false;
     // Where each goal slot rests once the introduction has slid it down.
     std::vector<std::pair<engine::ui::Widget*, engine::Vec2>> goalSlotHomes;
     // The limit as shown: the conversion of a win counts it down on screen after the rules have.

@@ -69,16 +69,25 @@ void GameLayer::placePanel() {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     const float ratio = static_cast<float>(frame.width) / static_cast<float>(frame.height);
     const engine::Size panel = boardPanel->getContentSize();
+    // The prop buttons shrink with the board, and sit on the bar's floor.
+    auto scaleProps = [this](float s, float lift) {
+        for (Widget* button : propButtons) {
+            button->setScale(s);
+            button->setPositionY(button->getContentSize().height * s / 2 + lift);
+        }
+    };
     if (ratio == 2.0f / 3.0f) {
         const float s = SPlatformMethod::isbanner ? 0.85f : 0.9f;
         boardPanel->setScale(s);
         const float reserve = SPlatformMethod::isbanner ? 90 : 0;
         boardPanel->setPositionY((win.height - reserve - panel.height * s) / 2);
+        scaleProps(s, SPlatformMethod::isbanner ? 0 : 10);
         compactLayout = true;
     } else if (ratio == 3.0f / 4.0f) {
         if (SPlatformMethod::isbanner) {
             boardPanel->setScale(0.9f);
             boardPanel->setPositionX((win.width - panel.width * 0.9f) / 2);
+            scaleProps(0.9f, 10);
         } else {
             boardPanel->setPositionX((win.width - panel.width) / 2);
         }
@@ -207,10 +216,11 @@ void GameLayer::showTiles() {
             if (!state.present) continue;
             tile->showState(state);
             tile->setFloor(cell);
-            // A goal tile's picture waits for the goal introduction.
+            // A goal tile's picture waits for the goal introduction of a level that has not started.
             const int goalCode = state.type == kTileSnow ? kTileIce : state.type;
-            if (board.mode == kModeCampaign && goalCode != kTileNumber && boardHasGoal(board, goalCode)) {
-                if (tile->getBackground()) tile->getBackground()->setVisible(false);
+            if (gameState == 0 && board.mode == kModeCampaign && goalCode != kTileNumber &&
+                boardHasGoal(board, goalCode)) {
+                tile->hideBackround();
                 goalTiles.push_back(tile);
             }
         }
@@ -273,10 +283,9 @@ void GameLayer::placeWall(const WallSegment& wall) {
 void GameLayer::placeBoss() {
     if (board.boss.kind == 0 || board.boss.cells.empty()) return;
     BigMonster* created = BigMonster::create();
-    if (!created || !created->init(board.boss.kind, board.boss.id)) return;
-    created->HP = board.boss.hp;
-    created->HPMAX = board.boss.hpMax;
-    created->BuffType = board.boss.buffType;
+    if (!created) return;
+    created->init(board.boss.kind, board.boss.id);
+    created->showState(board.boss);
     for (int index : board.boss.cells) created->cells.push_back(cellNode(index));
     const float scale = boardScale;
     created->setPosition(cellNode(board.boss.cells.front())->getPosition() + Vec2(65 * scale, 82 * scale));

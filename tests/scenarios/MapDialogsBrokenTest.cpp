@@ -39,9 +39,9 @@ void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 bool anyMapDialog(MapScene* map) {
     for (engine::Node* child : map->getChildren()) {
-        if (dynamic_cast<EnargyDialog*>(child) || dynamic_cast<SetScene*>(child) || dynamic_cast<DrawLuckyScene*>(child) ||
-            dynamic_cast<SignScene*>(child) || dynamic_cast<ShopScene*>(child) || dynamic_cast<BagScene*>(child) ||
-            dynamic_cast<OverflowScene*>(child)) {
+        if (dynamic_cast<EnargyDialog*>(child) || dynamic_cast<SetScene*>(child) ||
+            dynamic_cast<DrawLuckyScene*>(child) || dynamic_cast<SignScene*>(child) ||
+            dynamic_cast<ShopScene*>(child) || dynamic_cast<BagScene*>(child) || dynamic_cast<OverflowScene*>(child)) {
             return true;
         }
     }
@@ -109,16 +109,16 @@ TEST_P(MapDialogsBrokenTest, ALayoutCutOffHalfwayIsNamedAndTheMapGoesOn) {
     engine::setLogSink(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, MapDialogsBrokenTest,
-    ::testing::Values(BrokenCase{"EnergyCap", "ui_tilisx.ExportJson", Opening::EnergyCounter},
-                      BrokenCase{"EnergyShop", "ui_tili.ExportJson", Opening::EnergyCounterAtTop},
-                      BrokenCase{"Settings", "ui_shezhi.ExportJson", Opening::Settings},
-                      BrokenCase{"LuckyDraw", "ui_choujiang.ExportJson", Opening::LuckyDraw},
-                      BrokenCase{"SignIn", "ui_qiandao.ExportJson", Opening::Entry},
-                      BrokenCase{"Shop", "ui_shangdian.ExportJson", Opening::Shop},
-                      BrokenCase{"Bag", "ui_beibao.ExportJson", Opening::Bag},
-                      BrokenCase{"DiscountOffer", "ui_chaozhijiangli.ExportJson", Opening::Level4}),
-    [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, MapDialogsBrokenTest,
+                         ::testing::Values(BrokenCase{"EnergyCap", "ui_tilisx.ExportJson", Opening::EnergyCounter},
+                                           BrokenCase{"EnergyShop", "ui_tili.ExportJson", Opening::EnergyCounterAtTop},
+                                           BrokenCase{"Settings", "ui_shezhi.ExportJson", Opening::Settings},
+                                           BrokenCase{"LuckyDraw", "ui_choujiang.ExportJson", Opening::LuckyDraw},
+                                           BrokenCase{"SignIn", "ui_qiandao.ExportJson", Opening::Entry},
+                                           BrokenCase{"Shop", "ui_shangdian.ExportJson", Opening::Shop},
+                                           BrokenCase{"Bag", "ui_beibao.ExportJson", Opening::Bag},
+                                           BrokenCase{"DiscountOffer", "ui_chaozhijiangli.ExportJson",
+                                                      Opening::Level4}),
+                         [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

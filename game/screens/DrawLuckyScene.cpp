@@ -644,6 +644,8 @@ void DrawLuckyScene::setButtonsLive(bool live) {
 void DrawLuckyScene::close() {
     leaving = true;
     unscheduleAllCallbacks();
+    // The counters may not have run to the end: the map shows the purse as it is.
+    if (MapScene::_oneself) MapScene::_oneself->updateGold();
     auto* gone = engine::CallFunc::create([this] { removeFromParent(); });
     if (Widget* pop = seek(layout, "Panel_suofang")) {
         pop->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2, 0.1f), gone));

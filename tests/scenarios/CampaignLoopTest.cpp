@@ -35,7 +35,7 @@ using engine::ui::Widget;
 
 namespace {
 
-// A level against the clock: 72 seconds on a 4 x 4 board to make a 128.
+// A level against the clock: 50 seconds on a 4 x 4 board to make a 128.
 constexpr int kTimedLevel = 75;
 
 // The live rows of a board, top row first: tile levels, 0 for an empty cell.
@@ -258,13 +258,13 @@ TEST(CampaignLoopTest, ATimedLevelRunsItsClockAndItsWinPaysTheSecondsLeft) {
     EXPECT_TRUE(clock->isVisible());
     EXPECT_FALSE(Helper::seekWidgetByName(game->getInterface(), "Panel_bushu")->isVisible());
     // The countdown animation comes first; then a second of play takes a second off the clock.
-    ASSERT_TRUE(g.runUntil([&] { return game->getBoard().secondsLeft == 71; }, 300));
-    EXPECT_EQ(shownText(clock, "AtlasLabel_xiaoshi"), "1");
-    EXPECT_EQ(shownText(clock, "AtlasLabel_fenzhong"), "11");
+    ASSERT_TRUE(g.runUntil([&] { return game->getBoard().secondsLeft == 49; }, 300));
+    EXPECT_EQ(shownText(clock, "AtlasLabel_xiaoshi"), "0");
+    EXPECT_EQ(shownText(clock, "AtlasLabel_fenzhong"), "49");
     // A pause stops the clock.
     g.driver().pressKey(engine::KeyCode::Back);
     g.driver().runSeconds(3);
-    EXPECT_EQ(game->getBoard().secondsLeft, 71);
+    EXPECT_EQ(game->getBoard().secondsLeft, 49);
     g.driver().pressKey(engine::KeyCode::Back);
     ASSERT_TRUE(g.runUntil([&] { return !game->paused; }, 60));
 

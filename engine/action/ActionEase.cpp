@@ -36,6 +36,11 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
+double ActionEase::nextEventAfter(double t) const {
+    if (!_inner || _inner->nextEventAfter(-1) >= _inner->getDuration()) return _duration;
+    return t;
+}
+
 void ActionEase::update(float t) {
     if (!_inner) return;
     if (t >= 1) {

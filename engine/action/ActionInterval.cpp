@@ -2,6 +2,7 @@
 #include "engine/action/ActionInterval.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Scheduler.h"
 
@@ -32,11 +33,18 @@ double total(const std::vector<FiniteTimeAction*>& actions) {
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     _elapsed = 0;
+    _stepped = false;
 }
 
 bool ActionInterval::isDone() const { return _elapsed + kTolerance >= _duration; }
 
+double ActionInterval::timeToNextEvent() const {
+    // Before its first step even what happens at time 0 (a sequence's first callback) is to come.
+    return std::max(0.0, nextEventAfter(_stepped ? _elapsed : -1.0) - _elapsed);
+}
+
 void ActionInterval::step(double dt) {
+    _stepped = true;
     _elapsed += dt;
     float t = 1;
     if (!isDone()) t = static_cast<float>(std::clamp(_elapsed / _duration, 0.0, 1.0));
@@ -101,6 +109,17 @@ void Sequence::update(float t) {
     }
 }
 
+double Sequence::nextEventAfter(double t) const {
+    double start = 0;
+    for (size_t i = 0; i < _actions.size(); ++i) {
+        const double end = _ends[i];
+        // The part running at `t`: what it does next, or its end, when the next part starts.
+        if (end > t + kTolerance) return std::min(end, start + _actions[i]->nextEventAfter(t - start));
+        start = end;
+    }
+    return _duration;
+}
+
 // ---- Spawn ----
 
 Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(longest(actions)) {
@@ -148,6 +167,14 @@ void Spawn::update(float t) {
     }
 }
 
+double Spawn::nextEventAfter(double t) const {
+    double next = _duration;
+    for (const auto& a : _actions) {
+        if (a->getDuration() > t + kTolerance) next = std::min(next, a->nextEventAfter(t));
+    }
+    return next;
+}
+
 // ---- Repeat ----
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned int times)
@@ -193,6 +220,15 @@ void Repeat::update(float t) {
     }
 }
 
+double Repeat::nextEventAfter(double t) const {
+    const double d = _inner ? _inner->getDuration() : 0;
+    if (d <= 0) return _duration;
+    const double cycle = std::max(0.0, std::floor((t + kTolerance) / d));
+    if (cycle >= _times) return _duration;
+    const double start = cycle * d;
+    return std::min(start + d, start + _inner->nextEventAfter(t - start));
+}
+
 // ---- RepeatForever ----
 
 RepeatForever::RepeatForever(ActionInterval* action) : _inner(action) {}
@@ -210,6 +246,8 @@ void RepeatForever::stop() {
     if (_inner) _inner->stop();
     Action::stop();
 }
+
+double RepeatForever::timeToNextEvent() const { return _inner ? _inner->timeToNextEvent() : 0; }
 
 void RepeatForever::step(double dt) {
     if (!_inner) return;

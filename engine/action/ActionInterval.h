@@ -15,12 +15,14 @@ public:
     void step(double dt) override;
     // Done in the first frame where the elapsed time reaches the duration (within 1e-6 s).
     bool isDone() const override;
+    double timeToNextEvent() const override;
     double getElapsed() const { return _elapsed; }
     ActionInterval* clone() const override = 0;
 
 protected:
     explicit ActionInterval(double duration) { _duration = duration > 0 ? duration : 0; }
     double _elapsed = 0;
+    bool _stepped = false;  // a first step has been taken since the start
 };
 
 // Runs its parts one after the other; a part that ends mid-frame hands the rest of the frame on.
@@ -35,6 +37,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    double nextEventAfter(double t) const override;
 
 private:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
@@ -56,6 +59,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    double nextEventAfter(double t) const override;
 
 private:
     explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
@@ -70,6 +74,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    double nextEventAfter(double t) const override;
 
 private:
     Repeat(FiniteTimeAction* action, unsigned int times);
@@ -88,6 +93,7 @@ public:
     void stop() override;
     void step(double dt) override;
     bool isDone() const override { return false; }
+    double timeToNextEvent() const override;
 
 private:
     explicit RepeatForever(ActionInterval* action);

@@ -2,6 +2,7 @@
 #include "engine/action/ActionManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/action/Action.h"
 #include "engine/scene/Node.h"
@@ -126,6 +127,16 @@ void ActionManager::update(double dt) {
     }
     _updating = false;
     compact();
+}
+
+double ActionManager::timeToNextEvent() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& e : _entries) {
+        if (e->dead || e->state->paused) continue;
+        next = std::min(next, e->action->timeToNextEvent());
+        if (next <= 0) break;
+    }
+    return next;
 }
 
 void ActionManager::compact() {

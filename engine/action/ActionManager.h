@@ -33,6 +33,9 @@ public:
     void beginFrame() { ++_frame; }
     // Steps every action started before this frame; completions fire here, in start order.
     void update(double dt);
+    // Game time until a running action next does something besides following its curve;
+    // infinity when none runs.
+    double timeToNextEvent() const;
 
 private:
     struct TargetState {

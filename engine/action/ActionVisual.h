@@ -60,6 +60,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // Each half blink shows or hides the node.
+    double nextEventAfter(double t) const override;
 
 private:
     Blink(double duration, int times) : ActionInterval(duration), _times(times > 0 ? times : 0) {}

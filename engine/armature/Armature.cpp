@@ -64,7 +64,8 @@ Armature::Armature(std::shared_ptr<const ArmatureData> data)
 
 void Armature::onEnter() {
     Node::onEnter();
-    Director::getInstance()->addFrameStep(this, [this](double dt) { _animation->advance(dt); });
+    Director::getInstance()->addFrameStep(
+        this, [this](double dt) { _animation->advance(dt); }, [this] { return _animation->timeToNextEvent(); });
 }
 
 void Armature::onExit() {

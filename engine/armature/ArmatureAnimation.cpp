@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/armature/Armature.h"
 #include "engine/base/Log.h"
@@ -98,6 +99,12 @@ bool ArmatureAnimation::notify(MovementEventType type, unsigned int playId) {
         if (_callbackVersion == version) _callback.swap(callback);
     }
     return _playId == playId && _state == State::Playing && _armature->isRunning();
+}
+
+double ArmatureAnimation::timeToNextEvent() const {
+    if (_state != State::Playing || _paused || !_callback) return std::numeric_limits<double>::infinity();
+    if (!_started) return 0;
+    return std::max(0.0, movementData()->lengthInSeconds() - _elapsed);
 }
 
 void ArmatureAnimation::advance(double dt) {

@@ -60,6 +60,8 @@ public:
 
     // One frame step of the armature (its own frame step calls it).
     void advance(double dt);
+    // Game time until the next event a callback would hear of; infinity without a callback.
+    double timeToNextEvent() const;
 
 private:
     enum class State { None, Playing, Complete, Stopped };

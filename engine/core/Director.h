@@ -69,8 +69,10 @@ public:
 
     // Work stepped after the actions of every frame (skeletal animations), by owner, in the order
     // added. A step may add or remove steps (its own included) while it runs: an added step first
-    // runs in the next frame, a removed one never runs again.
-    void addFrameStep(const void* owner, std::function<void(double)> step);
+    // runs in the next frame, a removed one never runs again. `timeToNextEvent`, when given, says
+    // how long the step will do nothing the game waits on (without it, that is never).
+    void addFrameStep(const void* owner, std::function<void(double)> step,
+                      std::function<double()> timeToNextEvent = nullptr);
     void removeFrameStep(const void* owner);
 
     // One frame of `dt` seconds: tasks, transition, input, timers, actions, frame steps, the
@@ -78,6 +80,16 @@ public:
     void mainLoop(double dt);
     // Draws the running scene with the renderer (the host calls it when the window needs it).
     void drawScene();
+
+    // Game time until the next moment anything happens besides motion along a curve: queued input
+    // or tasks, a scene switch, a timer or per-frame update, an action's end or next part, an
+    // animation's event, the end of a transition. 0 when something is due in the next frame;
+    // infinity when nothing waits (a paused game waits for input).
+    double timeToNextEvent() const;
+    // How many frames of `frameStep` (1 to `most`) can run as one mainLoop(frames * frameStep) and
+    // do exactly what that many single frames would: the frames up to and including the next one
+    // in which something is due.
+    long framesUntilNextEvent(double frameStep, long most) const;
 
     // Ends the running scene and drops every timer, action, listener and task (tests, shutdown).
     void purge();
@@ -100,6 +112,7 @@ private:
     struct FrameStep {
         const void* owner;
         std::function<void(double)> step;
+        std::function<double()> timeToNextEvent;
         bool removed;
     };
     // A list, so that adding a step never moves the one that is running.

@@ -35,6 +35,7 @@ public:
     // Input waits here until the next frame dispatches it.
     void queueTouch(TouchPhase phase, const Vec2& location);
     void queueKey(KeyCode key, bool pressed);
+    bool hasQueuedInput() const { return !_queue.empty(); }
     // Dispatches the queued input to the listeners under `root`. Without touches allowed (a scene
     // transition is running), queued input is dropped and a touch in progress is cancelled.
     void dispatchQueued(Node* root, bool inputAllowed);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/Ref.h"
 
@@ -70,6 +71,12 @@ void Scheduler::kill(Entry& entry) {
     _hasDead = true;
 }
 
+void Scheduler::setLooksOnly(const std::string& key, const void* target) {
+    for (auto& e : _entries) {
+        if (!e->dead && e->target == target && e->key == key) e->looksOnly = true;
+    }
+}
+
 void Scheduler::unschedule(const std::string& key, void* target) {
     for (auto& e : _entries) {
         if (!e->dead && e->target == target && e->key == key) kill(*e);
@@ -124,6 +131,22 @@ void Scheduler::update(double dt) {
     }
     _updating = false;
     compact();
+}
+
+double Scheduler::timeToNextEvent() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& e : _entries) {
+        if (e->dead || e->looksOnly || e->state->paused) continue;
+        double due = 0;
+        if (e->useDelay) {
+            due = e->delay - e->elapsed;
+        } else if (!e->isUpdate && e->interval > 0) {
+            due = e->interval - e->elapsed;
+        }
+        next = std::min(next, std::max(0.0, due));
+        if (next <= 0) break;
+    }
+    return next;
 }
 
 void Scheduler::tick(Entry& e, double dt) {

@@ -42,6 +42,10 @@ public:
     // Runs `func` once per frame with the frame's step, from the next frame on.
     void scheduleUpdate(SchedulerFunc func, void* target, bool paused, Ref* keepAlive = nullptr);
 
+    // The target's callback of that key only changes how things look (particles move): the frames
+    // it runs in may be joined into one step, as no event of the game waits on it.
+    void setLooksOnly(const std::string& key, const void* target);
+
     void unschedule(const std::string& key, void* target);
     void unscheduleUpdate(void* target);
     // Every timer and the per-frame update of the target (its actions are the action manager's).
@@ -56,6 +60,9 @@ public:
     // One frame: every live entry of an unpaused target, in scheduling order. Entries scheduled
     // during this call first run in the next frame.
     void update(double dt);
+    // Game time until a callback is next due (0: a per-frame update runs in the next frame);
+    // infinity when none waits.
+    double timeToNextEvent() const;
 
     // A target for callbacks that belong to no node; it is never paused.
     static void* globalTarget();
@@ -78,6 +85,7 @@ private:
         unsigned int timesExecuted = 0;
         bool useDelay = false;
         bool isUpdate = false;
+        bool looksOnly = false;
         bool dead = false;
     };
 

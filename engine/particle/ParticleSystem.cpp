@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/particle/ParticleRandom.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PropertyList.h"
@@ -195,6 +197,8 @@ void ParticleSystem::stopSystem() {
 void ParticleSystem::onEnter() {
     Node::onEnter();
     scheduleUpdate();
+    // Particles are looks: their own random generator, no event of the game waits on them.
+    Director::getInstance()->getScheduler()->setLooksOnly(Scheduler::kUpdateKey, this);
 }
 
 void ParticleSystem::addParticle(const Vec2& origin) {

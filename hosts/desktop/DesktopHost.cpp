@@ -75,7 +75,7 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
     return status;
 }
 
-int DesktopHost::runScript(const std::function<std::optional<double>()>& stepFrame) {
+int DesktopHost::runScript(const ScriptRunner::FrameStep& stepFrame) {
     std::string error;
     const ScriptRunner::Outcome outcome = ScriptRunner(stepFrame).run(*_script, error);
     if (outcome == ScriptRunner::Outcome::Failed) {
@@ -90,11 +90,14 @@ int DesktopHost::runMonkey(engine::Application& app) {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame = director->getView()->getFrameSize();
     auto renderer = engine::Renderer::createOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    // Drawing every frame would make a long run slow; every 30th frame still draws each screen.
-    long frameCount = 0;
-    Monkey monkey(app, _options.seed.value_or(1), [director, &renderer, &frameCount] {
-        director->setRenderer(++frameCount % 30 == 0 ? renderer.get() : nullptr);
-        if (director->isAnimating()) director->mainLoop(kHeadlessStep);
+    // Drawing every frame would make a long run slow; every 30th step still draws each screen.
+    long steps = 0;
+    const bool fast = _options.fast;
+    Monkey monkey(app, _options.seed.value_or(1), [director, &renderer, &steps, fast](long most) -> long {
+        director->setRenderer(++steps % 30 == 0 ? renderer.get() : nullptr);
+        const long frames = fast ? director->framesUntilNextEvent(kHeadlessStep, most) : 1;
+        if (director->isAnimating()) director->mainLoop(frames * kHeadlessStep);
+        return frames;
     });
     std::string failure;
     const bool ok = monkey.run(*_options.monkeyEvents, failure);
@@ -112,26 +115,32 @@ int DesktopHost::runMonkey(engine::Application& app) {
 int DesktopHost::runHeadless() {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame = director->getView()->getFrameSize();
-    auto renderer = engine::Renderer::createOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    // Played fast, nothing is drawn: screenshots draw the scene when they are taken.
+    auto renderer = _options.fast ? nullptr
+                                  : engine::Renderer::createOffscreen(static_cast<int>(frame.width),
+                                                                      static_cast<int>(frame.height));
     director->setRenderer(renderer.get());
     // A script runs to its end; without one the run lasts ten seconds of game time.
     const long limit = _options.frames.value_or(_script ? std::numeric_limits<long>::max() : 600);
     long frames = 0;
-    auto stepFrame = [&]() -> std::optional<double> {
+    auto stepFrame = [&](long most) -> std::optional<ScriptRunner::Stepped> {
         if (frames >= limit || _javaSide.quitRequested) return std::nullopt;
-        ++frames;
-        if (director->isAnimating()) director->mainLoop(kHeadlessStep);
-        return kHeadlessStep;
+        most = std::min(most, limit - frames);
+        const long joined = _options.fast ? director->framesUntilNextEvent(kHeadlessStep, most) : 1;
+        frames += joined;
+        if (director->isAnimating()) director->mainLoop(joined * kHeadlessStep);
+        return ScriptRunner::Stepped{joined, joined * kHeadlessStep};
     };
+    const long kRunOn = std::numeric_limits<long>::max();
     int status = 0;
     if (_script) {
         status = runScript(stepFrame);
         if (status == 0 && !_scriptEnded && _options.frames) {
-            while (stepFrame()) {
+            while (stepFrame(kRunOn)) {
             }
         }
     } else {
-        while (stepFrame()) {
+        while (stepFrame(kRunOn)) {
         }
     }
     director->setRenderer(nullptr);
@@ -156,7 +165,7 @@ int DesktopHost::runWindow() {
     double last = engine::sdl::SdlWindow::seconds();
     long frames = 0;
     bool closed = false;
-    auto stepFrame = [&]() -> std::optional<double> {
+    auto stepFrame = [&](long) -> std::optional<ScriptRunner::Stepped> {
         if (closed || _javaSide.quitRequested || (_options.frames && frames >= *_options.frames)) return std::nullopt;
         auto events = window->pollEvents(*director);
         if (events.quit) {
@@ -199,12 +208,12 @@ int DesktopHost::runWindow() {
         window->present();
         const double spent = engine::sdl::SdlWindow::seconds() - now;
         engine::sdl::SdlWindow::sleepSeconds(director->getAnimationInterval() - spent);
-        return step;
+        return ScriptRunner::Stepped{1, step};
     };
     int status = 0;
     if (_script) status = runScript(stepFrame);
     if (status == 0 && !_scriptEnded) {
-        while (stepFrame()) {
+        while (stepFrame(1)) {
         }
     }
     director->setRenderer(nullptr);

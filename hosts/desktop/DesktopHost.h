@@ -10,6 +10,7 @@
 #include "hosts/desktop/DesktopJavaSide.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/script/Script.h"
+#include "hosts/desktop/script/ScriptRunner.h"
 
 namespace engine {
 class Application;
@@ -34,7 +35,7 @@ private:
     int runMonkey(engine::Application& app);
     int runWindow();
     // Runs the script with the given frame step; non-zero (with the message printed) when it fails.
-    int runScript(const std::function<std::optional<double>()>& stepFrame);
+    int runScript(const ScriptRunner::FrameStep& stepFrame);
     HostOptions _options;
     DesktopJavaSide _javaSide;
     std::optional<Script> _script;

@@ -17,6 +17,8 @@ bool parseLong(const std::string& text, long& value) {
 std::string hostUsage() {
     return "Usage: merge-meadow [options]\n"
            "  --headless          run without a window, 1/60 s per frame, as fast as possible\n"
+           "  --fast              run headless as fast as possible: frames in which only motion happens are\n"
+           "                      joined, and nothing is drawn but screenshots; the game plays the same\n"
            "  --frames N          stop after N frames (a headless run without a script stops after 600)\n"
            "  --frame WxH         frame size in pixels (default 480x800)\n"
            "  --assets DIR        asset folder (default: the build's copy)\n"
@@ -51,6 +53,9 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fast") {
+            o.fast = true;
             o.headless = true;
         } else if (a == "--frames") {
             long n = 0;

@@ -12,6 +12,9 @@ namespace host {
 
 struct HostOptions {
     bool headless = false;
+    // Headless frames in which nothing but motion happens run as one step, and nothing is drawn
+    // but the pictures asked for: the same game, as fast as the machine goes.
+    bool fast = false;
     bool help = false;
     std::optional<long> frames;
     int frameWidth = 480;

@@ -42,11 +42,11 @@ void collectButtons(engine::Node* node, std::vector<engine::ui::Widget*>& out) {
 }
 }  // namespace
 
-Monkey::Monkey(engine::Application& app, uint32_t seed, std::function<void()> step)
+Monkey::Monkey(engine::Application& app, uint32_t seed, std::function<long(long most)> step)
     : _app(app), _random(seed), _step(std::move(step)), _seed(seed) {}
 
 void Monkey::frames(int n) {
-    for (int i = 0; i < n; ++i) _step();
+    for (long left = n; left > 0;) left -= std::max(1L, _step(left));
 }
 
 bool Monkey::run(long events, std::string& failure) {
@@ -185,9 +185,9 @@ std::string Monkey::check() const {
 std::string Monkey::checkTouchLockReleases() {
     GameLayer* game = GameLayer::getGameLayer();
     if (!game || !game->isRunning()) return "";
-    for (int i = 0; i < kTouchLockFrames; ++i) {
+    for (long waited = 0; waited < kTouchLockFrames;) {
         if (!game->isTouchLocked() || game->getGameState() != 1 || game->paused) return "";
-        _step();
+        waited += std::max(1L, _step(kTouchLockFrames - waited));
     }
     return "the board kept its touch lock for " + std::to_string(kTouchLockFrames) + " frames";
 }

@@ -17,8 +17,9 @@ namespace host {
 
 class Monkey {
 public:
-    // `step` runs one frame.
-    Monkey(engine::Application& app, uint32_t seed, std::function<void()> step);
+    // `step` runs at least one frame and at most the number it is given (a host playing fast joins
+    // frames in which nothing but motion happens), and says how many it ran.
+    Monkey(engine::Application& app, uint32_t seed, std::function<long(long most)> step);
     // Plays `events` events; false (with `failure` saying which event broke what) on a violation.
     bool run(long events, std::string& failure);
     // How many events fell on each kind of screen, e.g. "title 120, loading 40, game 800".
@@ -37,7 +38,7 @@ private:
 
     engine::Application& _app;
     std::mt19937 _random;
-    std::function<void()> _step;
+    std::function<long(long most)> _step;
     uint32_t _seed;
     long _onTitle = 0, _onLoading = 0, _onGame = 0, _onCampaign = 0, _inDialog = 0;
 };

@@ -493,15 +493,15 @@ TEST(ScriptTest, OptionsOfTheProgram) {
                                                                                      {"--script"},
                                                                                      {"--frames", "ten"},
                                                                                      {"--frame", "480"},
-                                                                                     {"--fast"}}) {
+                                                                                     {"--turbo"}}) {
         host::HostOptions o;
         EXPECT_FALSE(host::parseHostOptions(bad, o, error)) << bad[0];
         EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
     }
     const std::string usage = host::hostUsage();
     EXPECT_NE(usage.find("wait-for NAME [FRAMES]"), std::string::npos);
-    for (const char* option :
-         {"--headless", "--frames", "--frame", "--assets", "--data-dir", "--seed", "--clock", "--script", "--help"}) {
+    for (const char* option : {"--headless", "--fast", "--frames", "--frame", "--assets", "--data-dir", "--seed",
+                               "--clock", "--script", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 

@@ -1,6 +1,8 @@
 // Running scripts.
 #include "hosts/desktop/script/ScriptRunner.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Director.h"
@@ -39,7 +41,9 @@ std::string frameText() {
 }
 }  // namespace
 
-bool ScriptRunner::step() { return _stepFrame().has_value(); }
+bool ScriptRunner::step() { return _stepFrame(1).has_value(); }
+
+std::optional<ScriptRunner::Stepped> ScriptRunner::stepUpTo(long frames) { return _stepFrame(std::max(1L, frames)); }
 
 bool ScriptRunner::gesture(const engine::Vec2& from, const engine::Vec2& to) {
     input()->queueTouch(engine::TouchPhase::Began, from);
@@ -66,14 +70,18 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error
         bool running = true;
         switch (c.kind) {
             case ScriptCommand::Kind::Wait:
-                for (long i = 0; i < c.frames && running; ++i) running = step();
+                for (long left = c.frames; left > 0 && running;) {
+                    const auto ran = stepUpTo(left);
+                    running = ran.has_value();
+                    if (ran) left -= ran->frames;
+                }
                 break;
             case ScriptCommand::Kind::Seconds: {
                 double elapsed = 0;
                 while (running && elapsed + 1e-6 < c.seconds) {
-                    const auto dt = _stepFrame();
-                    running = dt.has_value();
-                    if (dt) elapsed += *dt;
+                    const auto ran = stepUpTo(static_cast<long>(std::ceil((c.seconds - elapsed - 1e-6) * 60)));
+                    running = ran.has_value();
+                    if (ran) elapsed += ran->seconds;
                 }
                 break;
             }
@@ -108,13 +116,14 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error
             case ScriptCommand::Kind::WaitFor: {
                 long waited = 0;
                 while (!findNodeByName(director->getRunningScene(), c.text, true)) {
-                    if (waited == c.frames) {
+                    if (waited >= c.frames) {
                         error = where + "no node named \"" + c.text + "\" was shown within " +
                                 std::to_string(c.frames) + " frames";
                         return Outcome::Failed;
                     }
-                    if (!step()) return Outcome::Stopped;
-                    ++waited;
+                    const auto ran = stepUpTo(c.frames - waited);
+                    if (!ran) return Outcome::Stopped;
+                    waited += ran->frames;
                 }
                 break;
             }

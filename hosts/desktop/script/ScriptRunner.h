@@ -11,9 +11,15 @@ namespace host {
 
 class ScriptRunner {
 public:
-    // Runs one frame and gives its time step; nothing when the host must stop (window closed,
+    // What one call of the host's frame step ran.
+    struct Stepped {
+        long frames = 1;     // frames of 1/60 s headless; a window's frame is one frame
+        double seconds = 0;  // game time
+    };
+    // Runs at least one frame and at most `most`: a host playing fast runs the frames in which
+    // nothing but motion happens as one step. Nothing when the host must stop (window closed,
     // frame limit reached).
-    using FrameStep = std::function<std::optional<double>()>;
+    using FrameStep = std::function<std::optional<Stepped>(long most)>;
 
     enum class Outcome {
         Finished,  // every command ran
@@ -30,6 +36,8 @@ public:
 
 private:
     bool step();
+    // Runs up to `frames` frames; what was run, or nothing when the host stopped.
+    std::optional<Stepped> stepUpTo(long frames);
     bool gesture(const engine::Vec2& from, const engine::Vec2& to);
     bool tap(const engine::Vec2& at);
     FrameStep _stepFrame;

@@ -11,6 +11,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Renderer.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/app/BeginScene.h"
 #include "game/app/LoadingScene.h"
 #include "game/board/Floor.h"
@@ -42,11 +43,13 @@ double cpuSeconds() {
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// A game booted headless with the off-screen renderer at 640 x 1066 pixels.
+// A game booted headless with the off-screen renderer at 640 x 1066 pixels; with the test
+// catalogue of levels in front of the game's own when asked.
 struct Game {
     GameDriver driver{engine::Size(640, 1066)};
     std::unique_ptr<engine::Renderer> renderer;
-    Game() {
+    explicit Game(bool catalogue = false) {
+        if (catalogue) engine::FileUtils::getInstance().addSearchPath(MM_BENCH_FIXTURE_DIR "catalogue", true);
         driver.launch();
         renderer = engine::Renderer::createOffscreen(640, 1066);
         Director::getInstance()->setRenderer(renderer.get());
@@ -69,24 +72,22 @@ struct Game {
     }
 };
 
-// Swipes and steps frames until the move and its after-move checks are done; false when the board
-// is stuck (and cleared for the next move).
-void wholeMove(Game& game, int direction) {
+// Swipes and steps frames until the move and its after-move checks are done. A board that is
+// lost or won starts again from `fresh`, without the dialogs its end was about to open.
+void wholeMove(Game& game, int direction, const BoardState& fresh) {
     GameLayer* layer = game.driver.game();
     game.driver.swipe(static_cast<MoveDir>(direction));
     game.driver.runUntil([&] { return !layer->isTouchLocked() || layer->getGameState() != 1; }, 600);
-    if (layer->getGameState() != 1 || layer->isOver()) {
-        for (Floor* cell : layer->grid) {
-            if (cell->Tiled) cell->Tiled->wipeTiled();
-        }
+    if (layer->getGameState() != 1 || layer->isOver() || layer->isTouchLocked()) {
+        layer->unschedule("GameLayer::defeat");
+        layer->stopAllActions();
+        layer->setBoard(fresh);
         layer->gameState = 1;
         layer->touchLock = false;
         layer->setTouchAll(true);
         for (engine::Node* child : std::vector<engine::Node*>(layer->getChildren())) {
             if (child->getTag() >= 1 && child->getTag() <= 8) child->removeFromParent();
         }
-        layer->addTiled();
-        layer->addTiled();
     }
 }
 
@@ -114,10 +115,11 @@ BENCHMARK(BM_FrameEndlessRest)->Unit(benchmark::kMillisecond);
 void BM_FrameEndlessMove(benchmark::State& state) {
     Game game;
     if (!game.toEndless()) return state.SkipWithError("no endless game");
+    const BoardState fresh = game.driver.game()->getBoard();
     int direction = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        wholeMove(game, direction++ % 4);
+        wholeMove(game, direction++ % 4, fresh);
         engine::Size win = Director::getInstance()->getWinSize();
         auto* input = Director::getInstance()->getEventDispatcher();
         input->queueTouch(engine::TouchPhase::Began, engine::Vec2(win.width / 2, win.height / 2));
@@ -131,22 +133,40 @@ void BM_FrameEndlessMove(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameEndlessMove)->Unit(benchmark::kMillisecond);
 
-void movesPerSecond(benchmark::State& state, int level) {
-    Game game;
+// Whole moves through the screen, drawn nowhere; played fast, the frames in which nothing but
+// motion happens run as one step.
+void movesPerSecond(benchmark::State& state, int level, bool fast) {
+    Game game(level != 0);
     const bool ready = level == 0 ? game.toEndless() : game.toLevel(level);
     if (!ready) return state.SkipWithError("no board");
     Director::getInstance()->setRenderer(nullptr);
+    // Played fast, saves are held and committed together, as the program does.
+    game.driver.driver().setFastForward(fast);
+    engine::KeyValueStore::getInstance().holdWrites(fast);
+    const BoardState fresh = game.driver.game()->getBoard();
     int direction = 0;
-    for (auto _ : state) wholeMove(game, direction++ % 4);
+    long allocations = 0;
+    const unsigned long firstStep = Director::getInstance()->getTotalFrames();
+    for (auto _ : state) {
+        const long before = g_allocations.load();
+        wholeMove(game, direction++ % 4, fresh);
+        allocations += g_allocations.load() - before;
+        if (fast && direction % 4096 == 0) engine::KeyValueStore::getInstance().commitHeld();
+    }
+    engine::KeyValueStore::getInstance().holdWrites(false);
     state.SetItemsProcessed(state.iterations());
+    state.counters["alloc_per_move"] = static_cast<double>(allocations) / state.iterations();
+    state.counters["steps_per_move"] =
+        static_cast<double>(Director::getInstance()->getTotalFrames() - firstStep) / state.iterations();
 }
-void BM_MovesEndless4x4(benchmark::State& state) { movesPerSecond(state, 0); }
+void BM_MovesEndless4x4(benchmark::State& state) { movesPerSecond(state, 0, false); }
 BENCHMARK(BM_MovesEndless4x4)->Unit(benchmark::kMillisecond);
-void BM_MovesCampaign6x9(benchmark::State& state) {
-    engine::FileUtils::getInstance().addSearchPath(MM_BENCH_FIXTURE_DIR "catalogue", true);
-    movesPerSecond(state, 19);
-}
+void BM_MovesCampaign6x9(benchmark::State& state) { movesPerSecond(state, 19, false); }
 BENCHMARK(BM_MovesCampaign6x9)->Unit(benchmark::kMillisecond);
+void BM_MovesEndless4x4Fast(benchmark::State& state) { movesPerSecond(state, 0, true); }
+BENCHMARK(BM_MovesEndless4x4Fast)->Unit(benchmark::kMillisecond);
+void BM_MovesCampaign6x9Fast(benchmark::State& state) { movesPerSecond(state, 19, true); }
+BENCHMARK(BM_MovesCampaign6x9Fast)->Unit(benchmark::kMillisecond);
 
 void BM_Startup(benchmark::State& state) {
     for (auto _ : state) {
@@ -173,7 +193,8 @@ void BM_EndlessRunMemory(benchmark::State& state) {
         Game game;
         if (!game.toEndless()) return state.SkipWithError("no endless game");
         Director::getInstance()->setRenderer(nullptr);
-        for (int i = 0; i < 2000; ++i) wholeMove(game, i % 4);
+        const BoardState fresh = game.driver.game()->getBoard();
+        for (int i = 0; i < 2000; ++i) wholeMove(game, i % 4, fresh);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

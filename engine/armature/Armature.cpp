@@ -119,12 +119,13 @@ void Armature::showMovement(int index) {
         addChild(nodes.root.get());
     }
     nodes.root->setVisible(true);
+    nodes.heldKey.assign(nodes.tracks.size(), -1);
 }
 
 void Armature::applyPose(double frame) {
     if (_shownMovement < 0) return;
     const MovementData& movement = _data->movements[static_cast<size_t>(_shownMovement)];
-    const MovementNodes& nodes = _movementNodes[static_cast<size_t>(_shownMovement)];
+    MovementNodes& nodes = _movementNodes[static_cast<size_t>(_shownMovement)];
     for (size_t i = 0; i < movement.tracks.size(); ++i) {
         const std::vector<KeyFrameData>& keys = movement.tracks[i].keys;
         // The first key after the frame; the pose comes from the key before it.
@@ -136,6 +137,10 @@ void Armature::applyPose(double frame) {
         if (&to != &from) {
             t = applyKeyEase(from.ease, static_cast<float>((frame - from.frame) / (to.frame - from.frame)));
         }
+        // Held on one key, the track looks as it did: a board at rest poses nothing again.
+        const int held = t == 0 ? static_cast<int>(&from - keys.data()) : -1;
+        if (held >= 0 && nodes.heldKey[i] == held) continue;
+        nodes.heldKey[i] = held;
         Node* track = nodes.tracks[i].get();
         track->setPosition(Vec2(lerp(from.position.x, to.position.x, t), lerp(from.position.y, to.position.y, t)));
         track->setScaleX(lerp(from.scaleX, to.scaleX, t));

@@ -49,6 +49,9 @@ private:
     struct MovementNodes {
         RefPtr<Node> root;
         std::vector<RefPtr<Node>> tracks;
+        // Per track, the key it was last posed holding (-1: none, or between two keys): a track
+        // that holds the same key again is left as it is.
+        std::vector<int> heldKey;
     };
     // Per movement, built when it first plays; each root is a child of this node.
     std::vector<MovementNodes> _movementNodes;

@@ -83,13 +83,15 @@ void ArmatureAnimation::stop() {
     _paused = false;
 }
 
-void ArmatureAnimation::setMovementEventCallFunc(MovementEventCallback callback) {
+void ArmatureAnimation::setMovementEventCallFunc(MovementEventCallback callback, unsigned events) {
     _callback = std::move(callback);
+    _heard = events;
     ++_callbackVersion;
 }
 
 bool ArmatureAnimation::notify(MovementEventType type, unsigned int playId) {
-    if (_callback) {
+    static constexpr unsigned kBit[] = {kHearStart, kHearComplete, kHearLoopComplete};
+    if (_callback && (_heard & kBit[static_cast<int>(type)])) {
         // The callback is held aside while it runs, so that it may replace or clear itself; moving
         // it allocates nothing, which keeps a looping movement at rest free of allocations.
         MovementEventCallback callback;
@@ -102,8 +104,10 @@ bool ArmatureAnimation::notify(MovementEventType type, unsigned int playId) {
 }
 
 double ArmatureAnimation::timeToNextEvent() const {
-    if (_state != State::Playing || _paused || !_callback) return std::numeric_limits<double>::infinity();
-    if (!_started) return 0;
+    const double never = std::numeric_limits<double>::infinity();
+    if (_state != State::Playing || _paused || !_callback) return never;
+    if (!_started && (_heard & kHearStart)) return 0;
+    if (!(_heard & (_looping ? kHearLoopComplete : kHearComplete))) return never;
     return std::max(0.0, movementData()->lengthInSeconds() - _elapsed);
 }
 
@@ -111,7 +115,8 @@ void ArmatureAnimation::advance(double dt) {
     if (_state != State::Playing || _paused) return;
     // Played in this frame: the first step comes in the next one.
     if (_playFrame == Director::getInstance()->getTotalFrames()) return;
-    RefPtr<Armature> keepAlive(_armature);
+    // A callback may let the armature go; it stays until this step is over.
+    RefPtr<Armature> keepAlive(_callback ? _armature : nullptr);
     const unsigned int playId = _playId;
     if (!_started) {
         _started = true;
@@ -135,6 +140,7 @@ void ArmatureAnimation::advance(double dt) {
     const double cycles = std::floor((_elapsed + kTimeTolerance) / length);
     _elapsed = std::max(0.0, _elapsed - cycles * length);
     _armature->applyPose(_elapsed * movement.frameRate);
+    if (!_callback || !(_heard & kHearLoopComplete)) return;
     for (double i = 0; i < cycles; ++i) {
         if (!notify(MovementEventType::LOOP_COMPLETE, playId)) return;
     }

@@ -55,8 +55,14 @@ public:
     // The frame position shown now, from 0 up to the movement's duration.
     double getCurrentFrame() const;
 
-    // Replaces the callback; an empty function removes it.
-    void setMovementEventCallFunc(MovementEventCallback callback);
+    // Which events a callback hears, as bits.
+    static constexpr unsigned kHearStart = 1;
+    static constexpr unsigned kHearComplete = 2;
+    static constexpr unsigned kHearLoopComplete = 4;
+    static constexpr unsigned kHearAll = kHearStart | kHearComplete | kHearLoopComplete;
+    // Replaces the callback; an empty function removes it. A callback that hears fewer events
+    // lets a host join the frames until the next one it hears (see Director::framesUntilNextEvent).
+    void setMovementEventCallFunc(MovementEventCallback callback, unsigned events = kHearAll);
 
     // One frame step of the armature (its own frame step calls it).
     void advance(double dt);
@@ -72,6 +78,7 @@ private:
 
     Armature* _armature;
     MovementEventCallback _callback;
+    unsigned _heard = kHearAll;
     unsigned int _callbackVersion = 0;
     unsigned int _playId = 0;
     int _movement = -1;

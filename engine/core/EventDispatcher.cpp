@@ -18,7 +18,10 @@ void EventDispatcher::registerListener(EventListener* listener) {
     listener->_registered = true;
     listener->_registrationOrder = ++_registrations;
     _listeners.push_back(listener);
-    if (listener->_node) _byNode[listener->_node].push_back(listener);
+    if (listener->_node) {
+        _byNode[listener->_node].push_back(listener);
+        ++listener->_node->_sceneGraphListeners;
+    }
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -47,6 +50,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     if (it == _listeners.end()) return;
     _listeners.erase(it);
     if (listener->_node) {
+        --listener->_node->_sceneGraphListeners;
         auto nodeIt = _byNode.find(listener->_node);
         if (nodeIt != _byNode.end()) {
             auto& list = nodeIt->second;
@@ -127,7 +131,7 @@ void EventDispatcher::collectNodes(Node* node) {
     const auto& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectNodes(children[i]);
-    _visitOrder.push_back(node);
+    if (node->_sceneGraphListeners > 0) _visitOrder.push_back(node);
     for (; i < children.size(); ++i) collectNodes(children[i]);
 }
 

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <unordered_map>
 #include <variant>
 
 #include "engine/base/Log.h"
@@ -150,6 +151,10 @@ struct KeyValueStore::Value {
     std::variant<long long, std::string> data;
 };
 
+struct KeyValueStore::Held {
+    std::unordered_map<std::string, Value> values;
+};
+
 KeyValueStore& KeyValueStore::getInstance() {
     static KeyValueStore store;
     return store;
@@ -157,7 +162,7 @@ KeyValueStore& KeyValueStore::getInstance() {
 
 KeyValueStore::KeyValueStore() = default;
 
-KeyValueStore::~KeyValueStore() { closeConnection(); }
+KeyValueStore::~KeyValueStore() { close(); }
 
 void KeyValueStore::closeConnection() {
     _statements.reset();
@@ -166,6 +171,7 @@ void KeyValueStore::closeConnection() {
 }
 
 void KeyValueStore::close() {
+    commitHeld();
     closeConnection();
     _path.clear();
 }
@@ -415,6 +421,10 @@ bool KeyValueStore::recover(int code, const char* what, bool writing) {
 
 std::optional<KeyValueStore::Value> KeyValueStore::read(const std::string& key) {
     ensureOpen();
+    if (_held) {
+        auto held = _held->values.find(key);
+        if (held != _held->values.end()) return held->second;
+    }
     for (int attempt = 0; attempt < 2 && _statements; ++attempt) {
         sqlite3_stmt* st = _statements->select;
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -439,8 +449,47 @@ std::optional<KeyValueStore::Value> KeyValueStore::read(const std::string& key) 
     return std::nullopt;
 }
 
+void KeyValueStore::holdWrites(bool hold) {
+    _holdWrites = hold;
+    if (!hold) commitHeld();
+}
+
+void KeyValueStore::commitHeld() {
+    if (!_held || _held->values.empty()) return;
+    const std::unordered_map<std::string, Value> values = std::move(_held->values);
+    _held->values.clear();
+    ensureOpen();
+    // A store that falls back to memory on the way starts again there with every value.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = _db;
+        const bool batch = db && !isInMemory() && execPatiently(db, "BEGIN IMMEDIATE") == SQLITE_OK;
+        for (const auto& [key, value] : values) {
+            writeNow(key, value);
+            if (_db != db) break;
+        }
+        if (_db != db) continue;
+        if (batch && _db && !sqlite3_get_autocommit(_db)) {
+            const int rc = execPatiently(_db, "COMMIT");
+            if (rc != SQLITE_OK) {
+                sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+                if (recover(rc, "writing", true)) continue;
+            }
+        }
+        return;
+    }
+}
+
 void KeyValueStore::write(const std::string& key, const Value& value) {
     ensureOpen();
+    if (_holdWrites && _db && !isInMemory()) {
+        if (!_held) _held = std::make_unique<Held>();
+        _held->values.insert_or_assign(key, value);
+        return;
+    }
+    writeNow(key, value);
+}
+
+void KeyValueStore::writeNow(const std::string& key, const Value& value) {
     for (int attempt = 0; attempt < 2 && _statements; ++attempt) {
         sqlite3_stmt* st = _statements->upsert;
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -498,6 +547,7 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
 bool KeyValueStore::hasKey(const std::string& key) { return read(key).has_value(); }
 
 void KeyValueStore::deleteValueForKey(const std::string& key) {
+    commitHeld();
     ensureOpen();
     for (int attempt = 0; attempt < 2 && _statements; ++attempt) {
         sqlite3_stmt* st = _statements->remove;
@@ -510,6 +560,7 @@ void KeyValueStore::deleteValueForKey(const std::string& key) {
 }
 
 std::vector<std::string> KeyValueStore::getAllKeys() {
+    commitHeld();
     ensureOpen();
     std::vector<std::string> keys;
     if (!_statements) return keys;

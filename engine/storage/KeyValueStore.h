@@ -50,6 +50,12 @@ public:
     void setBoolForKey(const std::string& key, bool value);
     void setStringForKey(const std::string& key, const std::string& value);
 
+    // Tools that play fast may hold the writes: from holdWrites(true) on, values set wait in memory
+    // until commitHeld(), holdWrites(false) or closing, which writes the last value of each key in
+    // one transaction. Reads see them at once; a crash loses the ones waiting, never the file.
+    void holdWrites(bool hold);
+    void commitHeld();
+
     bool hasKey(const std::string& key);
     void deleteValueForKey(const std::string& key);
     // Every key, in key order (tests and tools inspect the store with it).
@@ -78,6 +84,7 @@ private:
     void keepInMemoryFromNow(int code);
     std::optional<Value> read(const std::string& key);
     void write(const std::string& key, const Value& value);
+    void writeNow(const std::string& key, const Value& value);
     // Reacts to a failed step: a store found damaged while running is set aside and started again,
     // one that takes no more writes is copied into memory.
     bool recover(int code, const char* what, bool writing);
@@ -85,6 +92,9 @@ private:
     sqlite3* _db = nullptr;
     std::unique_ptr<Statements> _statements;
     std::string _path;
+    bool _holdWrites = false;
+    struct Held;
+    std::unique_ptr<Held> _held;  // values set while holding, not yet written
 };
 
 }  // namespace engine

@@ -57,7 +57,8 @@ void Tiled::ensureNumberDisplay() {
     numberDisplay->getAnimation()->setMovementEventCallFunc(
         [this](engine::Armature*, MovementEventType type, const std::string& movement) {
             if (type == MovementEventType::COMPLETE) onNumberEvent(movement);
-        });
+        },
+        engine::ArmatureAnimation::kHearComplete);
     addChild(numberDisplay);
     setContentSize(numberDisplay->getBoundingBox().size);
 }
@@ -245,7 +246,8 @@ void Tiled::snowDisappear() {
         effect->getAnimation()->setMovementEventCallFunc(
             [](engine::Armature* a, MovementEventType type, const std::string&) {
                 if (type == MovementEventType::COMPLETE) a->removeFromParent();
-            });
+            },
+            engine::ArmatureAnimation::kHearComplete);
         if (layersLeft > 1) {
             if (background) background->getAnimation()->play("xuekuai");
             effect->getAnimation()->play("xuekuaierjixiaoshi", engine::ArmatureAnimation::kPlayOnce);

@@ -78,7 +78,8 @@ void Monster::initMonster(int type) {
     Smallmonster->getAnimation()->setMovementEventCallFunc(
         [this](engine::Armature*, MovementEventType type, const std::string&) {
             if (type == MovementEventType::COMPLETE && monsterState == 0) playIdle();
-        });
+        },
+        engine::ArmatureAnimation::kHearComplete);
     addChild(Smallmonster);
     playIdle();
 }

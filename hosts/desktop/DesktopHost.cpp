@@ -2,6 +2,7 @@
 #include "hosts/desktop/DesktopHost.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "engine/core/View.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Renderer.h"
+#include "engine/storage/KeyValueStore.h"
 #include "hosts/common/HostLaunch.h"
 #include "hosts/desktop/AssetFolder.h"
 #include "hosts/desktop/Monkey.h"
@@ -69,10 +71,21 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
         std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
         return launched == LaunchResult::NoAssetFolder ? 2 : 1;
     }
+    // Played fast, saves wait a moment and are committed together (see keepHeldWrites).
+    if (_options.fast) engine::KeyValueStore::getInstance().holdWrites(true);
     int status = _options.monkeyEvents ? runMonkey(app) : _options.headless ? runHeadless() : runWindow();
+    engine::KeyValueStore::getInstance().holdWrites(false);
     if (status == 0 && !_options.screenshotPath.empty() && !saveScreenshot(_options.screenshotPath)) status = 1;
     shutDownApplication();
     return status;
+}
+
+void DesktopHost::keepHeldWrites() {
+    // A quarter of a second of play at most waits for its commit: a crash loses no more.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - _lastCommit < std::chrono::milliseconds(250)) return;
+    _lastCommit = now;
+    engine::KeyValueStore::getInstance().commitHeld();
 }
 
 int DesktopHost::runScript(const ScriptRunner::FrameStep& stepFrame) {
@@ -93,10 +106,11 @@ int DesktopHost::runMonkey(engine::Application& app) {
     // Drawing every frame would make a long run slow; every 30th step still draws each screen.
     long steps = 0;
     const bool fast = _options.fast;
-    Monkey monkey(app, _options.seed.value_or(1), [director, &renderer, &steps, fast](long most) -> long {
+    Monkey monkey(app, _options.seed.value_or(1), [this, director, &renderer, &steps, fast](long most) -> long {
         director->setRenderer(++steps % 30 == 0 ? renderer.get() : nullptr);
         const long frames = fast ? director->framesUntilNextEvent(kHeadlessStep, most) : 1;
         if (director->isAnimating()) director->mainLoop(frames * kHeadlessStep);
+        if (fast) keepHeldWrites();
         return frames;
     });
     std::string failure;
@@ -129,6 +143,7 @@ int DesktopHost::runHeadless() {
         const long joined = _options.fast ? director->framesUntilNextEvent(kHeadlessStep, most) : 1;
         frames += joined;
         if (director->isAnimating()) director->mainLoop(joined * kHeadlessStep);
+        if (_options.fast) keepHeldWrites();
         return ScriptRunner::Stepped{joined, joined * kHeadlessStep};
     };
     const long kRunOn = std::numeric_limits<long>::max();

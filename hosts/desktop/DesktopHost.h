@@ -1,6 +1,7 @@
 // Runs an application: in a window at the real frame rate, or headless at exactly 1/60 s a frame.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,7 +37,10 @@ private:
     int runWindow();
     // Runs the script with the given frame step; non-zero (with the message printed) when it fails.
     int runScript(const ScriptRunner::FrameStep& stepFrame);
+    // Played fast, commits the saves held since the last commit now and then.
+    void keepHeldWrites();
     HostOptions _options;
+    std::chrono::steady_clock::time_point _lastCommit;
     DesktopJavaSide _javaSide;
     std::optional<Script> _script;
     bool _scriptEnded = false;  // the script quit or the host stopped under it

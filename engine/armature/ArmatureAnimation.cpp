@@ -64,6 +64,8 @@ void ArmatureAnimation::start(int index, int loop) {
     _movement = index;
     const MovementData& movement = *movementData();
     _looping = loop == kLoopAsMovement ? movement.loop : loop > 0;
+    _still = std::all_of(movement.tracks.begin(), movement.tracks.end(),
+                         [](const TrackData& track) { return track.keys.size() <= 1; });
     _state = State::Playing;
     _paused = false;
     _started = false;
@@ -125,6 +127,13 @@ void ArmatureAnimation::advance(double dt) {
     const MovementData& movement = *movementData();
     const double length = movement.lengthInSeconds();
     _elapsed += dt;
+    // A still loop nobody listens to only keeps its clock: a tile at rest costs next to nothing.
+    if (_still && _looping && !(_callback && (_heard & kHearLoopComplete))) {
+        if (_elapsed + kTimeTolerance >= length) {
+            _elapsed = std::max(0.0, _elapsed - length * std::floor((_elapsed + kTimeTolerance) / length));
+        }
+        return;
+    }
     if (_elapsed + kTimeTolerance < length) {
         _armature->applyPose(_elapsed * movement.frameRate);
         return;

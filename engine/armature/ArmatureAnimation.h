@@ -85,6 +85,7 @@ private:
     State _state = State::None;
     bool _paused = false;
     bool _looping = false;
+    bool _still = false;  // one key per track: the pose never changes
     bool _started = false;
     unsigned long _playFrame = 0;
     double _elapsed = 0;

@@ -21,6 +21,7 @@ void EventDispatcher::registerListener(EventListener* listener) {
     if (listener->_node) {
         _byNode[listener->_node].push_back(listener);
         ++listener->_node->_sceneGraphListeners;
+        listener->_node->addBranchListeners(1);
     }
 }
 
@@ -51,6 +52,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     _listeners.erase(it);
     if (listener->_node) {
         --listener->_node->_sceneGraphListeners;
+        listener->_node->addBranchListeners(-1);
         auto nodeIt = _byNode.find(listener->_node);
         if (nodeIt != _byNode.end()) {
             auto& list = nodeIt->second;
@@ -127,6 +129,7 @@ bool EventDispatcher::canReceive(const EventListener* l) {
 }
 
 void EventDispatcher::collectNodes(Node* node) {
+    if (node->_branchListeners == 0) return;
     node->sortAllChildren();
     const auto& children = node->getChildren();
     size_t i = 0;

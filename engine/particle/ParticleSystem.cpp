@@ -27,13 +27,7 @@ constexpr double kTimeTolerance = 1e-6;
 constexpr int kBlendFactorOne = 1;
 
 float toRadians(float degrees) { return degrees * kPi / 180; }
-float random11() { return ParticleRandom::getInstance().minusOneToOne(); }
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-Color4F randomColor(const Color4F& base, const Color4F& variance) {
-    return Color4F(clamp01(base.r + variance.r * random11()), clamp01(base.g + variance.g * random11()),
-                   clamp01(base.b + variance.b * random11()), clamp01(base.a + variance.a * random11()));
-}
 
 // Reads the settings of a particle property list, noting the first key that is not a number.
 class SettingsReader {
@@ -187,6 +181,13 @@ void ParticleSystem::resetSystem() {
     _elapsed = 0;
     _emitCounter = 0;
     _particleCount = 0;
+}
+
+ParticleSystem::ParticleSystem() : _random(ParticleRandom::getInstance().forNewSystem()) {}
+
+Color4F ParticleSystem::randomColor(const Color4F& base, const Color4F& variance) {
+    return Color4F(clamp01(base.r + variance.r * random11()), clamp01(base.g + variance.g * random11()),
+                   clamp01(base.b + variance.b * random11()), clamp01(base.a + variance.a * random11()));
 }
 
 void ParticleSystem::stopSystem() {

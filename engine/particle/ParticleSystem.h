@@ -7,6 +7,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/particle/ParticleRandom.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
 
@@ -176,13 +177,16 @@ public:
     void draw(Renderer* renderer, const AffineTransform& transform) override;
 
 protected:
-    ParticleSystem() = default;
+    ParticleSystem();
     bool initWithTotalParticles(int count);
     bool initWithPropertyList(const PropertyList& plist, const std::string& plistFile);
 
 private:
     void addParticle(const Vec2& origin);
+    float random11() { return _random.minusOneToOne(); }
+    Color4F randomColor(const Color4F& base, const Color4F& variance);
 
+    ParticleRandom _random;
     std::vector<Particle> _particles;
     int _particleCount = 0;
     int _totalParticles = 0;

@@ -202,8 +202,11 @@ protected:
     bool _ignoreAnchorPointForPosition = false;
     bool _running = false;
     bool _reorderChildDirty = false;
-    // Listeners ordered by this node's place in the scene (the dispatcher keeps the count).
+    // Listeners ordered by this node's place in the scene, its own and those of the whole branch
+    // (the dispatcher keeps the counts): input looks only into branches that have some.
     int _sceneGraphListeners = 0;
+    int _branchListeners = 0;
+    void addBranchListeners(int count);
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -14,6 +15,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/BeginScene.h"
 #include "game/app/LoadingScene.h"
+#include "game/board/BoardState.h"
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
@@ -43,13 +45,15 @@ double cpuSeconds() {
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// A game booted headless with the off-screen renderer at 640 x 1066 pixels; with the test
-// catalogue of levels in front of the game's own when asked.
+// A game booted headless with the off-screen renderer at 640 x 1066 pixels.
 struct Game {
     GameDriver driver{engine::Size(640, 1066)};
     std::unique_ptr<engine::Renderer> renderer;
-    explicit Game(bool catalogue = false) {
-        if (catalogue) engine::FileUtils::getInstance().addSearchPath(MM_BENCH_FIXTURE_DIR "catalogue", true);
+    std::optional<BoardState> start;  // the board the first move was made on
+    int restarts = 0;
+    // `content`: a folder read before the game's own assets.
+    explicit Game(const char* content = nullptr) {
+        if (content) engine::FileUtils::getInstance().addSearchPath(content, true);
         driver.launch();
         renderer = engine::Renderer::createOffscreen(640, 1066);
         Director::getInstance()->setRenderer(renderer.get());
@@ -72,22 +76,26 @@ struct Game {
     }
 };
 
-// Swipes and steps frames until the move and its after-move checks are done. A board that is
-// lost or won starts again from `fresh`, without the dialogs its end was about to open.
-void wholeMove(Game& game, int direction, const BoardState& fresh) {
+// Swipes and steps frames until the move and its after-move checks are done. A game that ends
+// (or whose steps ran out) starts again from the board it began with, the board's random numbers
+// moved on, as a new game would, without the dialogs its end was about to open.
+void wholeMove(Game& game, int direction) {
     GameLayer* layer = game.driver.game();
+    if (!game.start) game.start = layer->getBoard();
     game.driver.swipe(static_cast<MoveDir>(direction));
     game.driver.runUntil([&] { return !layer->isTouchLocked() || layer->getGameState() != 1; }, 600);
     if (layer->getGameState() != 1 || layer->isOver() || layer->isTouchLocked()) {
         layer->unschedule("GameLayer::defeat");
         layer->stopAllActions();
+        for (engine::Node* child : std::vector<engine::Node*>(layer->getChildren())) {
+            if (child->getTag() >= 1 && child->getTag() <= 8) child->removeFromParent();
+        }
+        BoardState fresh = *game.start;
+        fresh.random.setState(fresh.random.getState() + static_cast<uint64_t>(++game.restarts));
         layer->setBoard(fresh);
         layer->gameState = 1;
         layer->touchLock = false;
         layer->setTouchAll(true);
-        for (engine::Node* child : std::vector<engine::Node*>(layer->getChildren())) {
-            if (child->getTag() >= 1 && child->getTag() <= 8) child->removeFromParent();
-        }
     }
 }
 
@@ -115,11 +123,10 @@ BENCHMARK(BM_FrameEndlessRest)->Unit(benchmark::kMillisecond);
 void BM_FrameEndlessMove(benchmark::State& state) {
     Game game;
     if (!game.toEndless()) return state.SkipWithError("no endless game");
-    const BoardState fresh = game.driver.game()->getBoard();
     int direction = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        wholeMove(game, direction++ % 4, fresh);
+        wholeMove(game, direction++ % 4);
         engine::Size win = Director::getInstance()->getWinSize();
         auto* input = Director::getInstance()->getEventDispatcher();
         input->queueTouch(engine::TouchPhase::Began, engine::Vec2(win.width / 2, win.height / 2));
@@ -133,27 +140,27 @@ void BM_FrameEndlessMove(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameEndlessMove)->Unit(benchmark::kMillisecond);
 
-// Whole moves through the screen, drawn nowhere; played fast, the frames in which nothing but
-// motion happens run as one step.
-void movesPerSecond(benchmark::State& state, int level, bool fast) {
-    Game game(level != 0);
+// Whole moves through the screen, drawn nowhere. Played fast, the frames in which nothing but
+// motion happens run as one step, and the saves are held and committed together, as the program
+// does.
+void movesPerSecond(benchmark::State& state, int level, bool fast, const char* content = nullptr) {
+    Game game(content);
     const bool ready = level == 0 ? game.toEndless() : game.toLevel(level);
     if (!ready) return state.SkipWithError("no board");
     Director::getInstance()->setRenderer(nullptr);
-    // Played fast, saves are held and committed together, as the program does.
     game.driver.driver().setFastForward(fast);
-    engine::KeyValueStore::getInstance().holdWrites(fast);
-    const BoardState fresh = game.driver.game()->getBoard();
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    store.holdWrites(fast);
     int direction = 0;
     long allocations = 0;
     const unsigned long firstStep = Director::getInstance()->getTotalFrames();
     for (auto _ : state) {
         const long before = g_allocations.load();
-        wholeMove(game, direction++ % 4, fresh);
+        wholeMove(game, direction++ % 4);
         allocations += g_allocations.load() - before;
-        if (fast && direction % 4096 == 0) engine::KeyValueStore::getInstance().commitHeld();
+        if (fast && direction % 4096 == 0) store.commitHeld();
     }
-    engine::KeyValueStore::getInstance().holdWrites(false);
+    store.holdWrites(false);
     state.SetItemsProcessed(state.iterations());
     state.counters["alloc_per_move"] = static_cast<double>(allocations) / state.iterations();
     state.counters["steps_per_move"] =
@@ -161,11 +168,15 @@ void movesPerSecond(benchmark::State& state, int level, bool fast) {
 }
 void BM_MovesEndless4x4(benchmark::State& state) { movesPerSecond(state, 0, false); }
 BENCHMARK(BM_MovesEndless4x4)->Unit(benchmark::kMillisecond);
-void BM_MovesCampaign6x9(benchmark::State& state) { movesPerSecond(state, 19, false); }
+void BM_MovesCampaign6x9(benchmark::State& state) {
+    movesPerSecond(state, 19, false, MM_BENCH_FIXTURE_DIR "catalogue");
+}
 BENCHMARK(BM_MovesCampaign6x9)->Unit(benchmark::kMillisecond);
 void BM_MovesEndless4x4Fast(benchmark::State& state) { movesPerSecond(state, 0, true); }
 BENCHMARK(BM_MovesEndless4x4Fast)->Unit(benchmark::kMillisecond);
-void BM_MovesCampaign6x9Fast(benchmark::State& state) { movesPerSecond(state, 19, true); }
+void BM_MovesCampaign6x9Fast(benchmark::State& state) {
+    movesPerSecond(state, 19, true, MM_BENCH_FIXTURE_DIR "catalogue");
+}
 BENCHMARK(BM_MovesCampaign6x9Fast)->Unit(benchmark::kMillisecond);
 
 void BM_Startup(benchmark::State& state) {
@@ -193,8 +204,7 @@ void BM_EndlessRunMemory(benchmark::State& state) {
         Game game;
         if (!game.toEndless()) return state.SkipWithError("no endless game");
         Director::getInstance()->setRenderer(nullptr);
-        const BoardState fresh = game.driver.game()->getBoard();
-        for (int i = 0; i < 2000; ++i) wholeMove(game, i % 4, fresh);
+        for (int i = 0; i < 2000; ++i) wholeMove(game, i % 4);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

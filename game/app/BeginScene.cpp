@@ -304,14 +304,23 @@ void BeginScene::buttonEvent(engine::Ref* sender, int type) {
     if (type != static_cast<int>(Widget::TouchEventType::ENDED)) return;
     auto* widget = dynamic_cast<Widget*>(sender);
     const std::string name = widget ? widget->getName() : std::string();
-    if (name == "kaishi1") {
-        MusicManage::stopMusic(true);
+    if (name == "kaishi" || name == "kaishi1" || name == "Button_fankui") MusicManage::stopMusic(true);
+    if (name == "kaishi") {
+        // A fresh install goes straight into level 1; from then on the campaign starts on the map.
+        LevelManage* levels = LevelManage::getInstance();
+        if (SAdminister::getInstance()->getLoginCount() == 1 && levels->getMaxLevel() == 1) {
+            UMClickAgent::UMOnEvent("gamestep3", "dianjikaishi");
+            levels->setLevel(1);
+            goTo(LoadingScene::kLevel);
+        } else {
+            goTo(LoadingScene::kMap);
+        }
+    } else if (name == "kaishi1") {
         goTo(LoadingScene::kEndless);
     } else if (name == "Button_fankui") {
         SPlatformMethod::feedback();
     } else if (name == "Button_gengduoyouxi") {
         SPlatformMethod::sdkBBS();
     }
-    // The campaign button answers with its sound; the level map it leads to is not built yet.
     MusicManage::playEffect("anjian");
 }

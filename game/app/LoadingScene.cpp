@@ -4,7 +4,6 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
-#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -17,6 +16,7 @@
 #include "game/data/LevelManage.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
+#include "game/screens/MapScene.h"
 
 LoadingScene* LoadingScene::s_loadingScenes = nullptr;
 
@@ -43,6 +43,7 @@ engine::Scene* LoadingScene::scene(int target) {
 
 engine::Node* LoadingScene::getRunningLayer() {
     if (!s_loadingScenes) return nullptr;
+    if (s_loadingScenes->target == kMap) return MapScene::_oneself;
     if (s_loadingScenes->target == kLevel) return GameLayer::getGameLayer();
     return nullptr;
 }
@@ -92,6 +93,9 @@ void LoadingScene::update(float) {
         loading = false;
         unscheduleUpdate();
         engine::Scene* next = prepared;
+        // The level's share card has been saved; the board goes back to its place before the
+        // game comes on screen.
+        if (GameScene* game = preparedGame(next); game && target == kLevel) game->getGameLayer()->shareEnd(0);
         if (next) {
             next->retain();
             prepare(nullptr);
@@ -128,6 +132,8 @@ void LoadingScene::step() {
         case 70:
             if (target == kTitle || target == kMap) {
                 GameLayer::clearGameLayer();
+            } else if (target == kLevel) {
+                if (GameScene* game = preparedGame(prepared)) game->getGameLayer()->initCondition();
             } else if (target == kEndless) {
                 LevelManage::getInstance()->initNormal();
             }
@@ -137,15 +143,18 @@ void LoadingScene::step() {
             if (target == kTitle) {
                 prepare(BeginScene::scene());
             } else if (target == kMap) {
-                // The level map comes with the campaign screens; until then its place is the title.
-                engine::log("LoadingScene: the level map is not part of this build; showing the title");
-                prepare(BeginScene::scene());
+                prepare(MapScene::scene(mapLevel));
             }
             break;
         case 90:
             if (GameScene* game = preparedGame(prepared)) {
                 if (target == kLevel) game->getGameLayer()->initGameKuang();
                 if (target == kEndless) game->getGameLayer()->initNormalGame();
+            }
+            break;
+        case 91:
+            if (GameScene* game = preparedGame(prepared); game && target == kLevel) {
+                game->getGameLayer()->share([] {});
             }
             break;
         default:

@@ -16,13 +16,15 @@ public:
     // A new scene holding the one loading layer, reset for the target; show it with a 1 s fade.
     static engine::Scene* scene(int target);
     static LoadingScene* getLoading();
-    // The layer of the screen the last load led to: the game layer for a level, else none.
+    // The layer of the screen the last load led to: the map, the game layer for a level, else none.
     static engine::Node* getRunningLayer();
 
     bool init() override;
     void onEnter() override;
     void update(float dt) override;
+    // The level the map starts at (the one after a level just won); set right after scene(kMap).
     void setMapLevel(int level) { mapLevel = level; }
+    int getMapLevel() const { return mapLevel; }
     int getCounter() const { return counter; }
     int getTarget() const { return target; }
     bool isLoading() const { return loading; }

@@ -36,6 +36,17 @@ bool isMonsterType(int type) {
     return false;
 }
 
+// The tile types the board knows; a map may name any number.
+bool isTileType(int type) {
+    static const int kTypes[] = {kTilePlaceholder, kTileSnow,      kTileLocked, kTileBall,        kTileTwin,
+                                 kTileNumber,      kTileIce,       kTileChanging, kTileDoubleSnow, kTileCovered,
+                                 kTileCloud,       kTileDoubleCloud, kTileBox,  kTileDoubleBox,    kTileTripleBox};
+    for (int known : kTypes) {
+        if (known == type) return true;
+    }
+    return false;
+}
+
 // The cell index a map coordinate falls in, or -1 off the board. Map files come from outside: the
 // value is checked while it is still a double (it may be huge or not a number at all).
 int cellIndex(double pixels, int cellSize, int count) {
@@ -134,12 +145,12 @@ void MapReader::applyObject(int row, int col, const engine::MapObject& object) {
                 b.monsters.push_back(monster);
                 break;
             }
-            if (type <= 0) {
-                engine::log("%s: an object without a usable type at row %d, column %d is skipped", file, row, col);
+            if (!isTileType(type)) {
+                engine::log("%s: an object of unknown type %d at row %d, column %d is skipped", file, type, row, col);
                 return;
             }
             placeTile(cell, type, level, buff);
-            if (p.getIntOr("add", 0) > 0 && p.getIntOr("add", 0) != kTileNumber)
+            if (isTileType(p.getIntOr("add", 0)) && p.getIntOr("add", 0) != kTileNumber)
                 cell.tile.addType = p.getIntOr("add", 0);
             if ((type == kTileCloud || type == kTileDoubleCloud) && p.has("gem")) cell.tile.holdsGem = true;
             if (type == kTileCovered && p.has("count"))
@@ -151,7 +162,7 @@ void MapReader::applyObject(int row, int col, const engine::MapObject& object) {
     if (p.has("add")) {
         int addType = p.getIntOr("add", 0);
         if (addType == 0 && level > 0) addType = kTileNumber;
-        if (addType >= 1) placeTile(cell, addType, level, buff);
+        if (isTileType(addType)) placeTile(cell, addType, level, buff);
     } else if (level > 0) {
         placeTile(cell, kTileNumber, level, buff);
     }
@@ -249,6 +260,7 @@ void takeLevel(LevelManage& levels, BoardState& b) {
     b.stepsLeft = levels.stepsLeft;
     b.secondsLeft = levels.secondsLeft;
     b.goals = levels.getCondition();
+    std::copy(levels.starScores, levels.starScores + 4, b.starScores);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ struct BoardEvent {
         AfterMove,   // what follows comes with the checks after the move
         Scroll,      // the live window moved `a` rows (up the board when positive)
         GameOver,    // the game is lost: reason `a` (0 stuck, 1 out of steps, 2 out of time)
+        Win,         // the level is won
+        Seconds,     // `a` seconds left on the level's clock
+        Convert,     // the win turned one step (`b` 1) or second (`b` 2) into points: `a` left
+        Lift,        // the win lifts the tile at `cell` to level `a`
     };
 
     Kind kind = Kind::Slide;
@@ -58,5 +62,11 @@ struct MoveOutcome {
             if (e.kind == BoardEvent::Kind::GameOver) return e.a;
         }
         return -1;
+    }
+    bool won() const {
+        for (const BoardEvent& e : events) {
+            if (e.kind == BoardEvent::Kind::Win) return true;
+        }
+        return false;
     }
 };

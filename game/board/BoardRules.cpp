@@ -88,7 +88,7 @@ BoardRules::Around BoardRules::getAroundFloorForRope(const BoardState& b, int ce
     Around around;
     for (int dir = MOVE_UP; dir <= MOVE_RIGHT; ++dir) {
         const int next = neighbour(b, cell, dir);
-        if (next < 0 || !b.isLive(b.rowOf(next))) continue;
+        if (next < 0 || !b.isLiveCell(next)) continue;
         if (facingSideOpen(b.cells[static_cast<size_t>(next)], dir)) around.cells[around.count++] = next;
     }
     return around;
@@ -122,23 +122,27 @@ void BoardRules::moveAll(MoveDir dir) {
     scrollPending = false;
     music = 0;
     arrivalCount = 0;
-    // Cells nearest the destination edge go first; the edge row or column itself cannot move.
+    // Cells nearest the destination edge go first; the edge row or column itself cannot move. Most
+    // cells of a board are empty: they are passed over here rather than in a call each.
+    const auto slide = [this, dir](int cell) {
+        if (b.cells[static_cast<size_t>(cell)].tile.present) moveOne(cell, dir);
+    };
     switch (dir) {
         case MOVE_UP:
             for (int i = b.endRow - 2; i >= b.firstRow; --i)
-                for (int j = 0; j < b.cols; ++j) moveOne(b.index(i, j), dir);
+                for (int j = 0; j < b.cols; ++j) slide(b.index(i, j));
             break;
         case MOVE_DOWN:
             for (int i = b.firstRow + 1; i <= b.endRow - 1; ++i)
-                for (int j = 0; j < b.cols; ++j) moveOne(b.index(i, j), dir);
+                for (int j = 0; j < b.cols; ++j) slide(b.index(i, j));
             break;
         case MOVE_LEFT:
             for (int j = 1; j < b.cols; ++j)
-                for (int i = b.firstRow; i < b.endRow; ++i) moveOne(b.index(i, j), dir);
+                for (int i = b.firstRow; i < b.endRow; ++i) slide(b.index(i, j));
             break;
         case MOVE_RIGHT:
             for (int j = b.cols - 2; j >= 0; --j)
-                for (int i = b.firstRow; i < b.endRow; ++i) moveOne(b.index(i, j), dir);
+                for (int i = b.firstRow; i < b.endRow; ++i) slide(b.index(i, j));
             break;
     }
     if (arrivalCount == 0) {
@@ -334,7 +338,7 @@ void BoardRules::resolve(int cell) {
 
 void BoardRules::levelMoveEnd() {
     elementLogic();
-    if (!scrollPending && !b.spawn.timed) addTiled();
+    if (!scrollPending && !b.spawn.timed && !isGameWin(b)) addTiled();
     if (b.limitKind == kLimitSteps && !b.frozen) {
         if (b.stepsLeft > 0) --b.stepsLeft;
         out.add(BoardEvent::Kind::Steps, -1, b.stepsLeft);
@@ -376,7 +380,9 @@ void BoardRules::resetCombined() {
 }
 
 void BoardRules::tiledActionEnd() {
-    if (campaign() && b.limitKind == kLimitSteps && b.stepsLeft <= 0) {
+    if (campaign() && isGameWin(b)) {
+        out.add(BoardEvent::Kind::Win);
+    } else if (campaign() && b.limitKind == kLimitSteps && b.stepsLeft <= 0) {
         out.add(BoardEvent::Kind::GameOver, -1, 1);
     } else if (!(campaign() && b.spawn.timed) && isOver(b)) {
         out.add(BoardEvent::Kind::GameOver, -1, 0);

@@ -28,6 +28,22 @@ public:
     // Each cleared cell is reported as a Break to nothing.
     void clearScreen();
 
+    // One second of a time-limited level's clock; at none left the level is won or lost (reason 2).
+    void updateTime();
+    // The win: every step, then every second left becomes points, one at a time, and every fourth
+    // one lifts a tile a level, all decided now; the screen plays it tick by tick.
+    void gameWin();
+
+    // Every goal is met (the score goal by the score); a level without goals is never won.
+    static bool conditionLogic(const BoardState& board);
+    // The goals are met and the score, with what the steps left pay at a win, reaches one star.
+    static bool isGameWin(const BoardState& board);
+    // The stars of a win: one always, the second and the third each by its own score.
+    static int countStars(const BoardState& board);
+    // Points a step and a second left pay at a win.
+    static constexpr int kStepPoints = 64;
+    static constexpr int kSecondPoints = 32;
+
     // The board has no move left.
     static bool isOver(const BoardState& board);
     // Where a tile on `cell` moving in `dir` goes next: the neighbour if it is live, not under the
@@ -71,6 +87,8 @@ private:
     void elementLogic();
     // The checks after a move: out of steps, stuck, or the scroll that was waiting.
     void tiledActionEnd();
+    // One conversion tick's lift: the first candidate with a buff, else one at random.
+    void walking(std::vector<int>& candidates, std::vector<int>& lifted);
     void moveAllFloor();
     void resetCombined();
     void playCombo();
@@ -169,7 +187,7 @@ inline bool BoardRules::facingSideOpen(const CellState& next, int dir) {
 
 inline int BoardRules::getNextStation(const BoardState& b, int cell, int dir) {
     const int next = neighbour(b, cell, dir);
-    if (next < 0 || !b.isLive(b.rowOf(next))) return -1;
+    if (next < 0 || !b.isLiveCell(next)) return -1;
     const CellState& c = b.cells[static_cast<size_t>(next)];
     if (c.blocked || !facingSideOpen(c, dir)) return -1;
     return next;

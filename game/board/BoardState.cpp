@@ -71,7 +71,7 @@ bool BoardState::operator==(const BoardState& o) const {
            comboCount == o.comboCount && deadDirections == o.deadDirections && spawn == o.spawn &&
            ballStep == o.ballStep && ballsSpawned == o.ballsSpawned && boardStepLeft == o.boardStepLeft &&
            limitKind == o.limitKind && stepsLeft == o.stepsLeft && secondsLeft == o.secondsLeft && frozen == o.frozen &&
-           sameGoals(goals, o.goals) && random == o.random;
+           std::equal(starScores, starScores + 4, o.starScores) && sameGoals(goals, o.goals) && random == o.random;
 }
 
 void BoardState::resize(int newRows, int newCols) {
@@ -94,6 +94,7 @@ std::string BoardState::toText() const {
     out << "score " << score << " combo " << comboCount << " dead " << deadDirections << "\n";
     out << "limit " << (limitKind == kLimitTime ? "time" : "steps") << " steps " << stepsLeft << " seconds "
         << secondsLeft << " frozen " << (frozen ? 1 : 0) << "\n";
+    out << "stars " << starScores[1] << " " << starScores[2] << " " << starScores[3] << "\n";
     out << "spawn " << (spawn.enabled ? "on" : "off") << " start " << (spawn.startTiles ? 1 : 0) << " timed "
         << (spawn.timed ? 1 : 0) << "\n";
     out << "odds" << joined(spawn.odds) << "\n";
@@ -388,6 +389,10 @@ bool readLine(LineReader& in, BoardState& b) {
         b.limitKind = kind == "time" ? kLimitTime : kLimitSteps;
         return in.expect("steps") && in.integer(b.stepsLeft, -kBig, kBig) && in.expect("seconds") &&
                in.integer(b.secondsLeft, -kBig, kBig) && in.expect("frozen") && in.flag(b.frozen);
+    }
+    if (key == "stars") {
+        return in.integer(b.starScores[1], 0, kBig) && in.integer(b.starScores[2], 0, kBig) &&
+               in.integer(b.starScores[3], 0, kBig);
     }
     if (key == "spawn") {
         std::string on;

@@ -24,6 +24,7 @@ constexpr int kTileCovered = 24;
 constexpr int kTileCloud = 28;
 constexpr int kTileDoubleCloud = 29;
 constexpr int kTileBox = 33;
+constexpr int kTileDoubleBox = 34;
 constexpr int kTileTripleBox = 35;
 
 constexpr int kCellPlain = 0;
@@ -160,12 +161,15 @@ struct BoardState {
     int stepsLeft = 0;
     int secondsLeft = 0;
     bool frozen = false;  // the freeze prop holds the board
+    int starScores[4] = {0, 0, 0, 0};  // entries 1 to 3: the scores of one, two and three stars
 
     std::vector<Condition> goals;
     RulesRandom random;
 
     bool inBoard(int row, int col) const { return row >= 0 && row < rows && col >= 0 && col < cols; }
     bool isLive(int row) const { return row >= firstRow && row < endRow; }
+    // The same for a cell, without a division: this is asked at every step of every slide.
+    bool isLiveCell(int index) const { return index >= firstRow * cols && index < endRow * cols; }
     int index(int row, int col) const { return row * cols + col; }
     int rowOf(int index) const { return index / cols; }
     int colOf(int index) const { return index % cols; }

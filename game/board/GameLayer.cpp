@@ -24,6 +24,7 @@
 #include "game/bridge/AdvertisementManage.h"
 #include "game/bridge/MusicManage.h"
 #include "game/bridge/SPlatformMethod.h"
+#include "game/data/LevelManage.h"
 #include "game/rules/Monster.h"
 
 using engine::Vec2;
@@ -49,6 +50,7 @@ GameLayer* GameLayer::create() {
 
 GameLayer::~GameLayer() {
     if (s_layer == this) s_layer = nullptr;
+    for (engine::Armature* icon : flyingIcons) icon->release();
 }
 
 bool GameLayer::init() {
@@ -132,9 +134,10 @@ void GameLayer::onEnter() {
     MusicManage::playMusic("music/zhandou.mp3", true);
     if (board.mode == kModeEndless) {
         gameInit();
+    } else if (!LevelManage::getInstance()->getCondition().empty()) {
+        // A campaign level starts when its goals have been introduced.
+        scheduleOnce([this](float dt) { gameTarget(dt); }, 0.5f, "GameLayer::gameTarget");
     } else {
-        // A campaign level starts when its goals have been introduced; with no introduction to
-        // give, that is right away.
         scheduleOnce([this](float) { gameInit(); }, 0.1f, "GameLayer::gameInit");
     }
 }
@@ -254,6 +257,9 @@ void GameLayer::setTouchAll(bool enabled) {
     auto* blocker = engine::ui::Layout::create();
     blocker->setContentSize(engine::Director::getInstance()->getWinSize());
     blocker->setTouchEnabled(true);
+    // A tap on it may skip a level's goal introduction.
+    blocker->addTouchEventListener(
+        [this](engine::Ref* sender, Widget::TouchEventType type) { beginEvent(sender, static_cast<int>(type)); });
     addChild(blocker, kTouchBlockerTag, kTouchBlockerTag);
 }
 
@@ -298,6 +304,10 @@ void GameLayer::gameInit() {
     gameState = 1;
     // A game closed on a stuck board opens again on its end.
     if (board.mode == kModeEndless && BoardRules::isOver(board)) gameover(0);
+    if (board.mode == kModeCampaign) {
+        conditionLogic();
+        if (board.limitKind == kLimitTime) timeBegin();
+    }
 }
 
 void GameLayer::setBoard(const BoardState& state) {

@@ -3,6 +3,7 @@
 // per game scene; `getGameLayer()` gives it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,6 +123,46 @@ public:
     int getReviveCount() const { return reviveCount; }
     int getReviveGold() const { return 38; }
     engine::Node* toMenu(int kind);
+    // ---- goals and limits ----
+    // The goal bar, the limit panel, the level title and the star marks of a campaign level.
+    void initCondition();
+    // The goal popup, half a second after the level comes on screen.
+    void gameTarget(float dt);
+    // The popup has landed: its goal icons fly into the bar.
+    void targetAction();
+    // A goal icon reached its slot.
+    void targetActEnd(engine::ui::Widget* slot);
+    // Goal tiles and goal monsters show themselves; then the game starts.
+    void beginConditionEffect(float dt);
+    // A tap on the touch blocker during the introduction skips it, from a level's second play on.
+    void beginEvent(engine::Ref* sender, int type);
+    // The goal hint bubble, for a tapped slot or (no sender) the idle reminder.
+    void titleEvent(engine::Ref* sender, int type);
+    // Shows every goal's count and mark; true when every goal is met.
+    bool conditionLogic();
+    bool isGameWin();
+    // A goal changed: its icon flies from `worldPos` into its slot.
+    void conditionMoveTo(int code, const engine::Vec2& worldPos, int number);
+    engine::Armature* getActCondition();
+    void updateLimitTypeValue();
+    // A time-limited level's countdown animation, then its clock.
+    void timeBegin();
+    void updateTime(float dt);
+    // The goal icon of the icon skeleton for a goal, or "" when it has none.
+    static std::string conditionIcon(int code, int number);
+    int getIntroState() const { return introState; }
+
+    // ---- the win ----
+    // The level is won: the celebration, the conversion of the limit left into points, then the
+    // win dialog, once.
+    void gameWin();
+    void updateEndScore(float dt);
+    void walking(int cell, int level);
+    void winEffect(Tiled* tile, int level);
+    // The level's share card: the board, turned and shrunk, in the card's frame, saved as the share
+    // picture; `shareEnd` puts the board back.
+    void share(std::function<void()> done);
+    void shareEnd(float dt);
     void buttonEvent(engine::Ref* sender, int type);
     void onKeyReleased(int key, engine::Event* event);
 
@@ -164,6 +205,13 @@ public:
     int pendingEffects = 0;
     int defeatReason = 0;
     engine::Node* openDialog = nullptr;
+    int introState = 0;
+    engine::ui::Widget* goalPopup = nullptr;
+    std::vector<engine::Armature*> flyingIcons;  // retained for the life of the layer
+    engine::ui::TextAtlas* limitLabel = nullptr;
+    engine::ui::Widget* timePanel = nullptr;
+    engine::ui::Widget* limitPropButton = nullptr;
+    engine::ui::Widget* scoreBar = nullptr;
 
     static GameLayer* s_layer;
     // The tile pool, retained for the whole run; the list is never destroyed either, so that the
@@ -204,7 +252,18 @@ private:
     void saveEndlessBoard();
     void showFloatingScore(int points, Tiled* target);
     void playCombo(int count);
-    void showFailureDialog();
+    void showFailureDialog(bool plainHint);
+    // The goal slot "Image_tiaojian%d" of a goal, or null.
+    engine::ui::Widget* conditionSlot(int code, int number) const;
+    // The steps or seconds left as the screen shows them.
+    void showLimit(int steps, int seconds);
+    // A step was taken: the count, and its warnings as the end comes near.
+    void showStepsLeft(int steps);
+    // The limit is nearly used up: the prop bar shows the prop that adds to it.
+    void offerLimitProp();
+    // The icons of the goal popup fly into their slots.
+    void flyGoalIcon(engine::Node* icon, engine::ui::Widget* slot);
+    void openWinDialog();
     // The defeat flow, half a second after the game ended: a revive offer or the failure.
     void startDefeat();
     void updateEndlessBar();
@@ -238,4 +297,21 @@ private:
     float boardScale = 1;
     bool showTopBarEndless = false;
     float mergeLabelScale = 0;
+    // Where each goal slot rests once the introduction has slid it down.
+    std::vector<std::pair<engine::ui::Widget*, engine::Vec2>> goalSlotHomes;
+    // The limit as shown: the conversion of a win counts it down on screen after the rules have.
+    int shownSteps = 0;
+    int shownSeconds = 0;
+    // The cell of the next event that has one: where a goal report's icon flies from.
+    int reportCell = -1;
+    // The win as the rules decided it, played one conversion tick at a time.
+    MoveOutcome winOutcome;
+    size_t winPlayhead = 0;
+    int pendingLifts = 0;
+    bool conversionOver = false;
+    bool winDialogOpened = false;
+    // What the share card changed, to be put back.
+    bool sharing = false;
+    bool propBarShownBeforeShare = false;
+    float boardScaleBeforeShare = 1;
 };

@@ -11,6 +11,9 @@
 #include "engine/core/Director.h"
 #include "engine/core/KeyCode.h"
 #include "engine/particle/ParticleSystem.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LoadingBar.h"
@@ -23,12 +26,17 @@
 #include "game/board/Tiled.h"
 #include "game/bridge/MusicManage.h"
 #include "game/bridge/UMClickAgent.h"
+#include "game/data/GameTools.h"
 #include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
 #include "game/data/SResManage.h"
+#include "game/screens/OverScene.h"
 #include "game/screens/OverScene2.h"
 #include "game/screens/PauseScene.h"
 #include "game/screens/ReviveScene.h"
+#include "game/screens/ShareScene.h"
+#include "game/screens/StartLevelScene.h"
+#include "game/screens/WinScene.h"
 #include "game/widgets/GameParticle.h"
 
 using engine::Vec2;
@@ -103,7 +111,9 @@ void GameLayer::addScore(int points) {
 void GameLayer::startDefeat() {
     if (getChildByTag(2)) return;  // a revive dialog is already open
     LevelManage* levels = LevelManage::getInstance();
-    if (board.mode == kModeCampaign && defeatReason == 0 && isfuhuoxianzhi && board.score < levels->starScores[1]) {
+    // A stuck board far from its goals, with the revive limit on, is not offered a revive.
+    if (board.mode == kModeCampaign && defeatReason == 0 && isfuhuoxianzhi && board.score < levels->starScores[1] &&
+        !conditionLogic()) {
         gameOver(true);
         return;
     }
@@ -115,7 +125,7 @@ void GameLayer::gameOver(bool plainHint) {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     Widget* bannerPicture = SResManage::getTempImage("Image_chuanguanshibai");
     const Vec2 start(win.width / 2, win.height + 150);
-    auto open = [this] { showFailureDialog(); };
+    auto open = [this, plainHint] { showFailureDialog(plainHint); };
     if (bannerPicture) {
         if (plainHint) bannerPicture->setTag(10);
         bannerPicture->setPosition(start);
@@ -132,12 +142,13 @@ void GameLayer::gameOver(bool plainHint) {
     MusicManage::playEffect("shibai");
 }
 
-void GameLayer::showFailureDialog() {
+void GameLayer::showFailureDialog(bool plainHint) {
     if (board.mode == kModeEndless) {
         if (auto* result = OverScene2::create()) addChild(result, kDialogZ, 3);
         return;
     }
-    toMenu(3);
+    auto* failure = dynamic_cast<OverScene*>(toMenu(3));
+    if (failure && plainHint) failure->setNormalInfo();
 }
 
 void GameLayer::reviveGame(int kind) {
@@ -145,6 +156,7 @@ void GameLayer::reviveGame(int kind) {
     clearScreen();
     if (kind == 1) board.stepsLeft = 20;
     if (kind == 2) board.secondsLeft = 30;
+    if (board.mode == kModeCampaign) showLimit(board.stepsLeft, board.secondsLeft);
     // A revive is paid for: a game closed during its clean-up comes back revived.
     commitBoard(sideOutcome);
 }
@@ -251,6 +263,21 @@ engine::Node* GameLayer::toMenu(int kind) {
             dialog = ReviveScene::create();
             if (firstStart) UMClickAgent::UMOnEvent("gamestep3", "shibaifuhuo");
             break;
+        case 3:
+            unscheduleAllCallbacks();
+            dialog = OverScene::create();
+            if (firstStart) UMClickAgent::UMOnEvent("gamestep3", "jieshu");
+            break;
+        case 6:
+            dialog = ShareScene::create();
+            break;
+        case 7:
+            unscheduleAllCallbacks();
+            dialog = WinScene::create();
+            break;
+        case 8:
+            dialog = StartLevelScene::create();
+            break;
         default:
             return nullptr;
     }
@@ -275,4 +302,56 @@ void GameLayer::onKeyReleased(int key, engine::Event*) {
         return;
     }
     if (!openDialog && gameState == 1) toMenu(1);
+}
+
+void GameLayer::share(std::function<void()> done) {
+    if (!uiLayer || !uiRoot || !boardPanel) return;
+    Widget* props = Helper::seekWidgetByName(uiRoot, "ScrollView_prop");
+    propBarShownBeforeShare = props && props->isVisible();
+    if (props) props->setVisible(false);
+    boardScaleBeforeShare = boardPanel->getScale();
+    sharing = true;
+    engine::Sprite* card = engine::Sprite::create("ui/weixinfx.png");
+    if (!card) return;
+    const engine::Size size = card->getContentSize();
+    card->setPosition(size.width / 2, size.height / 2);
+    uiLayer->addChild(card, 2);
+    if (auto* number =
+            engine::Label::createWithSystemFont(std::to_string(LevelManage::getInstance()->getLevel()), "Arial", 30)) {
+        number->setColor(engine::Color3B(255, 255, 0));
+        number->setPosition(331, 419);
+        number->setRotation(-13.5f);
+        card->addChild(number);
+    }
+    const Vec2 corner = card->getPosition() - Vec2(size.width / 2, size.height / 2) + Vec2(245, 68);
+    if (engine::Node* parent = boardPanel->getParent()) {
+        boardPanel->setPosition(parent->convertToNodeSpace(uiLayer->convertToWorldSpace(corner)));
+    }
+    boardPanel->setScale(0.48f);
+    boardPanel->setRotation(-9.1f);
+    // The game's own sky behind the board, as on the screen; the interface layer has none.
+    engine::Sprite* sky = engine::Sprite::create("beijing.jpg");
+    if (sky) {
+        sky->setAnchorPoint(Vec2::ZERO);
+        sky->setScale(size.width / sky->getContentSize().width);
+        uiLayer->addChild(sky, -1);
+    }
+    GameTools::saveScreenshot(engine::RenderTexture::create(720, 500), uiLayer, "image.jpg", done);
+    if (sky) sky->removeFromParent();
+    card->setVisible(false);
+}
+
+void GameLayer::shareEnd(float) {
+    if (!sharing) return;
+    sharing = false;
+    if (Widget* props = uiRoot ? Helper::seekWidgetByName(uiRoot, "ScrollView_prop") : nullptr) {
+        props->setVisible(propBarShownBeforeShare);
+    }
+    // The board goes back to the place and size its screen gave it, which is not full size on
+    // every frame shape.
+    if (boardPanel) {
+        boardPanel->setPosition(boardOrigin);
+        boardPanel->setScale(boardScaleBeforeShare);
+        boardPanel->setRotation(0);
+    }
 }

@@ -111,6 +111,8 @@ void GameLayer::levelMoveEnd() {
     for (const BoardEvent& e : pendingAfter) {
         // The board is about to scroll: nothing may be touched until it has.
         if (e.kind == Kind::Scroll) setTouchAll(false);
+        // The level is won: no swipe comes between the move and the win.
+        if (e.kind == Kind::Win) touchLock = true;
     }
     tiledMoveEnd();
 }
@@ -130,6 +132,7 @@ void GameLayer::tiledActionEnd(float) {
     if (gameState != 1) return;
     const std::vector<BoardEvent> checks = std::move(pendingAfter);
     pendingAfter.clear();
+    if (board.mode == kModeCampaign) conditionLogic();
     for (const BoardEvent& e : checks) playEvent(e);
 }
 
@@ -141,6 +144,11 @@ bool GameLayer::playEvents(const MoveOutcome& played, size_t& next, Kind stop) {
     while (next < played.events.size()) {
         const BoardEvent& e = played.events[next++];
         if (e.kind == stop) return true;
+        if (e.kind == Kind::Goal) {
+            // A goal is reported before what caused it: its icon flies from that tile.
+            reportCell = -1;
+            for (size_t k = next; k < played.events.size() && reportCell < 0; ++k) reportCell = played.events[k].cell;
+        }
         playEvent(e);
     }
     return false;
@@ -212,14 +220,38 @@ void GameLayer::playEvent(const BoardEvent& e) {
             moveAllFloor(e.a);
             break;
         case Kind::GameOver:
-            gameover(e.a);
+            if (gameState == 1 || gameState == 0) gameover(e.a);
+            break;
+        case Kind::Win:
+            gameWin();
+            break;
+        case Kind::Goal:
+            // Progress flies into the bar; counts going up only change the number shown.
+            if (e.b < 0 && reportCell >= 0 && reportCell < static_cast<int>(grid.size())) {
+                Floor* from = cellNode(reportCell);
+                conditionMoveTo(e.a, from->getParent()->convertToWorldSpace(from->getPosition()), e.c);
+            }
+            break;
+        case Kind::Steps:
+            showStepsLeft(e.a);
+            break;
+        case Kind::Seconds:
+            showLimit(shownSteps, e.a);
+            break;
+        case Kind::Convert:
+            if (e.b == 1) {
+                showLimit(e.a, shownSeconds);
+            } else {
+                showLimit(shownSteps, e.a);
+            }
+            break;
+        case Kind::Lift:
+            walking(e.cell, e.a);
             break;
         case Kind::SlidesDone:
         case Kind::AfterMove:
         case Kind::Gift:
-        case Kind::Goal:
-        case Kind::Steps:
-            // Markers, and what the goal and prop bars show where a level has them.
+            // Markers, and what the prop bar shows where a level has one.
             break;
     }
 }

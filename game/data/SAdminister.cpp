@@ -15,6 +15,8 @@
 #include "game/data/SResManage.h"
 #include "game/data/SXmlManage.h"
 #include "game/props/Prop.h"
+#include "game/screens/MapScene.h"
+#include "game/screens/WinScene.h"
 
 namespace {
 SAdminister*& instance() {
@@ -83,7 +85,7 @@ void SAdminister::initGame() {
 
     starNum = store.getIntegerForKey("_star", 0);
     starMax = 3 * levels->getMaxLevel();
-    mapMaxLevel = levels->getMaxLevel();
+    MapScene::mapMaxLevel = levels->getMaxLevel();
 
     readOnlineSettings();
 }
@@ -110,7 +112,7 @@ void SAdminister::readOnlineSettings() {
     luckyDrawPopup = UMClickAgent::getConfigParams("ischoujiang") == "1";
     GameLayer::isfuhuoxianzhi = UMClickAgent::getConfigParams("fuhuoxianzhi") == "1";
     const std::string odds = UMClickAgent::getConfigParams("chaodds");
-    if (!odds.empty() && GameTools::leadingInt(odds) > 0) adOdds = GameTools::leadingInt(odds);
+    if (!odds.empty() && GameTools::leadingInt(odds) > 0) WinScene::adodds = GameTools::leadingInt(odds);
 }
 
 void SAdminister::changeGold(int delta) {
@@ -235,4 +237,5 @@ void SAdminister::enargyTick() {
         if (enargy < enargyMax) enargyDown = kEachTime;
         scheduleFullNotification();
     }
+    if (MapScene::_oneself) MapScene::_oneself->updateTili();
 }

@@ -69,11 +69,8 @@ public:
     virtual void setmaxNum(int v) { maxNum = v; }
     bool isInitialised() const { return initialised; }
 
-    // Values the start-up hands to screens still to come: the level the map opens at, and the
-    // online settings of the lucky draw (pop-up mode) and of the win dialog (advertisement odds).
-    int mapMaxLevel = 1;
+    // The online setting of the lucky draw (pop-up mode), which the lucky-draw screens read.
     bool luckyDrawPopup = false;
-    int adOdds = 30;
 
 private:
     SAdminister() = default;

@@ -29,6 +29,7 @@ public:
     int getCountdown() const { return countdown; }
     int getPrice() const { return price; }
     bool getUsesProp() const { return usesProp; }
+    int getReviveKind() const { return reviveKind; }
 
 private:
     ReviveScene() = default;

@@ -122,8 +122,16 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
                 BoardRules(rules, out).moveAll(dir);
                 swipeAndSettle(g, dir);
                 ++moves;
+                if (out.won()) {
+                    // The win turns the steps left into points and lifts tiles; the screen has
+                    // shown all of it once its dialog is open.
+                    MoveOutcome conversion;
+                    BoardRules(rules, conversion).gameWin();
+                    ASSERT_TRUE(g.runUntil([&] { return g.game()->getChildByTag(7) != nullptr; }, 1200))
+                        << "level " << level << ", move " << moves;
+                }
                 ASSERT_EQ(mismatch(g.game(), rules), "") << "level " << level << ", move " << moves;
-                if (out.lostReason() >= 0) break;
+                if (out.lostReason() >= 0 || out.won()) break;
             }
         }
     }

@@ -51,7 +51,8 @@ TEST(BoardBuildTest, MapObjectsBecomeTilesAndCells) {
 }
 
 // Coordinates and sizes come from the map file: far off, negative or not a number at all, they
-// must neither crash the build nor land on the board; a wall too long is kept to the board.
+// must neither crash the build nor land on the board; a wall too long is kept to the board; a
+// tile type the board does not know is left out.
 TEST(BoardBuildTest, OddObjectCoordinatesAreSkippedOrKeptToTheBoard) {
     struct Case {
         int level;
@@ -63,6 +64,7 @@ TEST(BoardBuildTest, OddObjectCoordinatesAreSkippedOrKeptToTheBoard) {
         {24, "negative x and y", 4, 1, 3, 0},
         {25, "x = nan: the map is refused", 0, 0, 0, 0},
         {26, "walls of huge and negative length", 4, 1, 0, 2},
+        {27, "a tile and a tile under a cell of types the board does not know", 4, 1, 0, 0},
     };
     for (const Case& c : cases) {
         BoardFixture board;

@@ -24,21 +24,25 @@ BoardFixture::BoardFixture() {
     CustomManage::getInstance()->init();
     GameTools::seedRandom(1234);
     for (const char* file : {"animation/xinpai2.ExportJson", "animation/guanka_paizhi.ExportJson",
-                             "animation/tongguan.ExportJson", "animation/lvmaozi.ExportJson"}) {
+                             "animation/tongguan.ExportJson", "animation/lvmaozi.ExportJson",
+                             "animation/daoju1.ExportJson", "animation/dchongwu.ExportJson"}) {
         engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(file);
     }
 }
 
 BoardFixture::~BoardFixture() { GameLayer::clearTileds(); }
 
-void BoardFixture::load(int level) {
+void BoardFixture::load(int level, bool waitForStart) {
     LevelManage::getInstance()->setLevel(level);
     GameScene* scene = GameScene::create();
     _layer = scene->getGameLayer();
     _layer->initLevelGame();
+    _layer->initCondition();
     _layer->initGameKuang();
     _driver.runScene(scene);
     _driver.runFrames(8);
+    // A level with goals introduces them first; the board takes swipes once the game has begun.
+    for (int frame = 0; waitForStart && frame < 600 && _layer->getGameState() == 0; ++frame) _driver.runFrames(1);
 }
 
 std::vector<std::vector<int>> BoardFixture::levels() const {

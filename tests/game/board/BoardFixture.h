@@ -20,8 +20,9 @@ public:
     BoardFixture();
     ~BoardFixture();
 
-    // Builds the board of a level of the test catalogue and starts the game.
-    void load(int level);
+    // Builds the board of a level of the test catalogue and, unless told not to wait, lets its
+    // goals be introduced until the game has started.
+    void load(int level, bool waitForStart = true);
     GameLayer* layer() const { return _layer; }
     testing_support::TestDriver& driver() { return _driver; }
     engine::RecordingAudioBackend& audio() { return *_audio; }

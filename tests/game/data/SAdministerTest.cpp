@@ -8,6 +8,7 @@
 #include "game/board/GameLayer.h"
 #include "game/data/GameTools.h"
 #include "game/data/SAdminister.h"
+#include "game/screens/WinScene.h"
 #include "tests/support/TestDriver.h"
 
 using engine::JavaArg;
@@ -228,7 +229,7 @@ TEST_F(SAdministerTest, OnlineSettingsWithoutAnAnalyticsSideAreAllOn) {
     SAdminister* profile = start();
     EXPECT_TRUE(profile->luckyDrawPopup);
     EXPECT_TRUE(GameLayer::isfuhuoxianzhi);
-    EXPECT_EQ(profile->adOdds, 1);
+    EXPECT_EQ(WinScene::adodds, 1);
 }
 
 TEST_F(SAdministerTest, SecondStartLeavesTheSavedEndlessGameAlone) {

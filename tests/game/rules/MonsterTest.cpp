@@ -158,7 +158,7 @@ TEST(MonsterTest, TheTileUnderAMonsterStaysWhileOthersSlide) {
 
 TEST(MonsterTest, GoalMonstersWaitHiddenUntilShown) {
     BoardFixture board;
-    board.load(kMonsterGoals);
+    board.load(kMonsterGoals, false);
     GameLayer* layer = board.layer();
     Monster* walker = layer->getFloor(1, 1)->Smallmonster;
     Monster* splitter = layer->getFloor(3, 0)->Smallmonster;

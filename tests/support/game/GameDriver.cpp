@@ -7,8 +7,11 @@
 #include "engine/scene/Node.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/BeginScene.h"
 #include "game/board/GameLayer.h"
 #include "game/data/GameTools.h"
+#include "game/data/LevelManage.h"
+#include "game/screens/MapScene.h"
 
 GameDriver::GameDriver(engine::Size frame) : _driver(frame, engine::Size(640, 1066)) {
     _audio = &engine::AudioService::getInstance().useRecordingBackend();
@@ -43,6 +46,19 @@ bool GameDriver::tapWhenShown(const std::string& name, int maxFrames) {
 }
 
 GameLayer* GameDriver::game() const { return GameLayer::getGameLayer(); }
+
+MapScene* GameDriver::map() const { return MapScene::_oneself; }
+
+bool GameDriver::onLevel(int level) const {
+    GameLayer* shown = game();
+    return shown && shown->isRunning() && shown->getGameMode() == 0 && shown->getGameState() == 1 &&
+           LevelManage::getInstance()->getLevel() == level;
+}
+
+bool GameDriver::openLevel(int level) {
+    BeginScene::startLevel = level;
+    return runUntil([&] { return onLevel(level); }, 1200);
+}
 
 void GameDriver::swipe(MoveDir dir) {
     const engine::Size win = engine::Director::getInstance()->getWinSize();

@@ -12,6 +12,7 @@
 
 class AppDelegate;
 class GameLayer;
+class MapScene;
 
 namespace engine {
 class RecordingAudioBackend;
@@ -34,6 +35,13 @@ public:
     bool tapWhenShown(const std::string& name, int maxFrames = 1200);
     // The game layer on screen, or null.
     GameLayer* game() const;
+    // The level map on screen, or null.
+    MapScene* map() const;
+    // From the launched title straight to a live board of that campaign level, as the host's
+    // --level does; false when the board does not come.
+    bool openLevel(int level);
+    // A live campaign board of that level is on screen, at rest.
+    bool onLevel(int level) const;
     // A swipe of 200 points from the window's centre, then frames for the move to end.
     void swipe(MoveDir dir);
 

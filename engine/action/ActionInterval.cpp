@@ -11,18 +11,18 @@ namespace engine {
 namespace {
 constexpr double kTolerance = Scheduler::kTimeTolerance;
 
-double longest(const std::vector<FiniteTimeAction*>& actions) {
+double longest(FiniteTimeAction* const* actions, size_t count) {
     double d = 0;
-    for (auto* a : actions) {
-        if (a) d = std::max(d, a->getDuration());
+    for (size_t i = 0; i < count; ++i) {
+        if (actions[i]) d = std::max(d, actions[i]->getDuration());
     }
     return d;
 }
 
-double total(const std::vector<FiniteTimeAction*>& actions) {
+double total(FiniteTimeAction* const* actions, size_t count) {
     double d = 0;
-    for (auto* a : actions) {
-        if (a) d += a->getDuration();
+    for (size_t i = 0; i < count; ++i) {
+        if (actions[i]) d += actions[i]->getDuration();
     }
     return d;
 }
@@ -53,18 +53,20 @@ void ActionInterval::step(double dt) {
 
 // ---- Sequence ----
 
-Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(total(actions)) {
+Sequence::Sequence(FiniteTimeAction* const* actions, size_t count) : ActionInterval(total(actions, count)) {
+    _actions.reserve(count);
+    _ends.reserve(count);
     double end = 0;
-    for (auto* a : actions) {
-        if (!a) continue;
-        _actions.emplace_back(a);
-        end += a->getDuration();
+    for (size_t i = 0; i < count; ++i) {
+        if (!actions[i]) continue;
+        _actions.emplace_back(actions[i]);
+        end += actions[i]->getDuration();
         _ends.push_back(end);
     }
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return autoreleased(new Sequence(actions));
+Sequence* Sequence::create(FiniteTimeAction* const* actions, size_t count) {
+    return autoreleased(new Sequence(actions, count));
 }
 
 Sequence* Sequence::clone() const {
@@ -122,13 +124,14 @@ double Sequence::nextEventAfter(double t) const {
 
 // ---- Spawn ----
 
-Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(longest(actions)) {
-    for (auto* a : actions) {
-        if (a) _actions.emplace_back(a);
+Spawn::Spawn(FiniteTimeAction* const* actions, size_t count) : ActionInterval(longest(actions, count)) {
+    _actions.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (actions[i]) _actions.emplace_back(actions[i]);
     }
 }
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return autoreleased(new Spawn(actions)); }
+Spawn* Spawn::create(FiniteTimeAction* const* actions, size_t count) { return autoreleased(new Spawn(actions, count)); }
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;

@@ -6,6 +6,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/base/Ref.h"
+#include "engine/base/SmallBlocks.h"
 
 namespace engine {
 
@@ -28,10 +29,14 @@ protected:
 // Runs its parts one after the other; a part that ends mid-frame hands the rest of the frame on.
 class Sequence : public ActionInterval {
 public:
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions) {
+        return create(actions.data(), actions.size());
+    }
+    static Sequence* create(FiniteTimeAction* const* actions, size_t count);
     template <typename... A>
     static Sequence* create(FiniteTimeAction* first, A*... rest) {
-        return create(std::vector<FiniteTimeAction*>{first, rest...});
+        FiniteTimeAction* const parts[] = {first, rest...};
+        return create(parts, 1 + sizeof...(rest));
     }
     Sequence* clone() const override;
     void startWithTarget(Node* target) override;
@@ -40,9 +45,9 @@ public:
     double nextEventAfter(double t) const override;
 
 private:
-    explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
-    std::vector<RefPtr<FiniteTimeAction>> _actions;
-    std::vector<double> _ends;
+    Sequence(FiniteTimeAction* const* actions, size_t count);
+    std::vector<RefPtr<FiniteTimeAction>, SmallBlockAllocator<RefPtr<FiniteTimeAction>>> _actions;
+    std::vector<double, SmallBlockAllocator<double>> _ends;
     size_t _current = 0;
     bool _currentStarted = false;
 };
@@ -50,10 +55,14 @@ private:
 // Runs its parts together; it ends with the longest.
 class Spawn : public ActionInterval {
 public:
-    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions) {
+        return create(actions.data(), actions.size());
+    }
+    static Spawn* create(FiniteTimeAction* const* actions, size_t count);
     template <typename... A>
     static Spawn* create(FiniteTimeAction* first, A*... rest) {
-        return create(std::vector<FiniteTimeAction*>{first, rest...});
+        FiniteTimeAction* const parts[] = {first, rest...};
+        return create(parts, 1 + sizeof...(rest));
     }
     Spawn* clone() const override;
     void startWithTarget(Node* target) override;
@@ -62,9 +71,9 @@ public:
     double nextEventAfter(double t) const override;
 
 private:
-    explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
-    std::vector<RefPtr<FiniteTimeAction>> _actions;
-    std::vector<bool> _finished;
+    Spawn(FiniteTimeAction* const* actions, size_t count);
+    std::vector<RefPtr<FiniteTimeAction>, SmallBlockAllocator<RefPtr<FiniteTimeAction>>> _actions;
+    std::vector<bool, SmallBlockAllocator<bool>> _finished;
 };
 
 class Repeat : public ActionInterval {

@@ -22,6 +22,8 @@ public:
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     void removeAllActions();
+    // The node is going away: its actions end and what was kept about it goes too.
+    void forgetTarget(Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfRunningActions() const;
@@ -53,6 +55,8 @@ private:
     void compact();
 
     std::vector<std::unique_ptr<Entry>> _entries;
+    // Entries and targets are kept for the next actions: a running game allocates none for them.
+    std::vector<std::unique_ptr<Entry>> _spare;
     std::unordered_map<const Node*, TargetState> _targets;
     unsigned long _frame = 0;
     bool _updating = false;

@@ -139,7 +139,9 @@ void EventDispatcher::collectNodes(Node* node) {
 }
 
 void EventDispatcher::collect(EventListener::Type type, Node* root, std::vector<RefPtr<EventListener>>& out) {
-    std::vector<EventListener*> fixed;
+    out.clear();
+    std::vector<EventListener*>& fixed = _fixed;
+    fixed.clear();
     for (EventListener* l : _listeners) {
         if (l->_type == type && !l->_node) fixed.push_back(l);
     }
@@ -170,7 +172,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& location, Node
         if (_activeTouch) return;  // one touch at a time
         _activeTouch = Touch::create(++_nextTouchId, location);
         _claimers.clear();
-        std::vector<RefPtr<EventListener>> ordered;
+        std::vector<RefPtr<EventListener>> own;
+        std::vector<RefPtr<EventListener>>& ordered = _depth++ == 0 ? _ordered : own;
         collect(EventListener::Type::TouchOneByOne, root, ordered);
         for (auto& l : ordered) {
             if (!canReceive(l.get())) continue;
@@ -186,12 +189,16 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& location, Node
             }
             if (event.isStopped() || !_activeTouch) break;
         }
+        ordered.clear();
+        --_depth;
         return;
     }
     if (!_activeTouch) return;
     RefPtr<Touch> touch = _activeTouch;
     touch->moveTo(location);
-    std::vector<RefPtr<EventListener>> claimers = _claimers;
+    std::vector<RefPtr<EventListener>> own;
+    std::vector<RefPtr<EventListener>>& claimers = _depth++ == 0 ? _asked : own;
+    claimers = _claimers;
     if (phase != TouchPhase::Moved) {
         _activeTouch.reset();
         _claimers.clear();
@@ -217,6 +224,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& location, Node
         }
         if (event.isStopped()) break;
     }
+    claimers.clear();
+    --_depth;
 }
 
 void EventDispatcher::cancelActiveTouch(Node* root) {
@@ -224,7 +233,8 @@ void EventDispatcher::cancelActiveTouch(Node* root) {
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed, Node* root) {
-    std::vector<RefPtr<EventListener>> ordered;
+    std::vector<RefPtr<EventListener>> own;
+    std::vector<RefPtr<EventListener>>& ordered = _depth++ == 0 ? _ordered : own;
     collect(EventListener::Type::Keyboard, root, ordered);
     for (auto& l : ordered) {
         if (!canReceive(l.get())) continue;
@@ -237,6 +247,8 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed, Node* root) {
         handler(key, &event);
         if (event.isStopped()) break;
     }
+    ordered.clear();
+    --_depth;
 }
 
 }  // namespace engine

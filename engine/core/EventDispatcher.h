@@ -63,6 +63,12 @@ private:
     std::unordered_map<const Node*, std::vector<EventListener*>> _byNode;
     std::deque<QueuedInput> _queue;
     std::vector<Node*> _visitOrder;
+    std::vector<EventListener*> _fixed;
+    // The listeners asked for the event being dispatched, kept for the next one (a listener that
+    // dispatches while it is asked gets lists of its own).
+    std::vector<RefPtr<EventListener>> _ordered;
+    std::vector<RefPtr<EventListener>> _asked;
+    int _depth = 0;
     RefPtr<Touch> _activeTouch;
     std::vector<RefPtr<EventListener>> _claimers;
     unsigned long _registrations = 0;

@@ -51,6 +51,8 @@ public:
     // Every timer and the per-frame update of the target (its actions are the action manager's).
     void unscheduleAllForTarget(void* target);
     void unscheduleAll();
+    // The target is going away: its timers end and what was kept about it goes too.
+    void forgetTarget(void* target);
     bool isScheduled(const std::string& key, const void* target) const;
 
     void pauseTarget(void* target);
@@ -89,6 +91,7 @@ private:
         bool dead = false;
     };
 
+    std::unique_ptr<Entry> makeEntry();
     void add(std::unique_ptr<Entry> entry, bool paused);
     void kill(Entry& entry);
     void tick(Entry& entry, double dt);
@@ -96,6 +99,8 @@ private:
     void compact();
 
     std::vector<std::unique_ptr<Entry>> _entries;
+    // Entries and targets are kept for the next timers: a running game allocates none for them.
+    std::vector<std::unique_ptr<Entry>> _spare;
     std::unordered_map<const void*, TargetState> _targets;
     bool _updating = false;
     bool _hasDead = false;

@@ -7,6 +7,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/SmallBlocks.h"
 #include "engine/particle/ParticleRandom.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
@@ -75,7 +76,7 @@ public:
     bool isFull() const { return _particleCount >= _totalParticles; }
     int getParticleCount() const { return _particleCount; }
     // The live particles are the first getParticleCount() entries.
-    const std::vector<Particle>& getParticles() const { return _particles; }
+    const std::vector<Particle, SmallBlockAllocator<Particle>>& getParticles() const { return _particles; }
     // Removes the emitter from its parent once it has stopped and its last particle has died.
     void setAutoRemoveOnFinish(bool remove) { _autoRemoveOnFinish = remove; }
     bool isAutoRemoveOnFinish() const { return _autoRemoveOnFinish; }
@@ -187,7 +188,7 @@ private:
     Color4F randomColor(const Color4F& base, const Color4F& variance);
 
     ParticleRandom _random;
-    std::vector<Particle> _particles;
+    std::vector<Particle, SmallBlockAllocator<Particle>> _particles;
     int _particleCount = 0;
     int _totalParticles = 0;
     bool _active = true;
@@ -235,8 +236,8 @@ private:
     RefPtr<Texture2D> _texture;
     bool _blendAdditive = false;
     // Filled when drawn; sized with the particle count so that drawing allocates nothing.
-    std::vector<Vertex> _vertices;
-    std::vector<uint16_t> _indices;
+    std::vector<Vertex, SmallBlockAllocator<Vertex>> _vertices;
+    std::vector<uint16_t, SmallBlockAllocator<uint16_t>> _indices;
 };
 
 }  // namespace engine

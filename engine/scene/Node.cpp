@@ -43,8 +43,8 @@ Node::~Node() {
     if (_userObject) _userObject->release();
     Director* director = Director::getInstanceIfExists();
     if (director) {
-        director->getActionManager()->removeAllActionsFromTarget(this);
-        director->getScheduler()->unscheduleAllForTarget(this);
+        director->getActionManager()->forgetTarget(this);
+        director->getScheduler()->forgetTarget(this);
         director->getEventDispatcher()->removeEventListenersForTarget(this);
     }
 }

@@ -542,7 +542,17 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) { write(
 
 void KeyValueStore::setBoolForKey(const std::string& key, bool value) { write(key, Value{'b', value ? 1LL : 0LL}); }
 
-void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) { write(key, Value{'s', value}); }
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    // Held, a text takes the place of the one before it, in its room.
+    if (_held && _holdWrites && _db && !isInMemory()) {
+        auto it = _held->values.find(key);
+        if (it != _held->values.end() && it->second.kind == 's') {
+            std::get<std::string>(it->second.data) = value;
+            return;
+        }
+    }
+    write(key, Value{'s', value});
+}
 
 bool KeyValueStore::hasKey(const std::string& key) { return read(key).has_value(); }
 

@@ -217,7 +217,8 @@ void Tiled::change(int newLevel) {
     if (newLevel > 0 && newLevel != Level) {
         if (numberDisplay) numberDisplay->getAnimation()->play("bian" + std::to_string(BoardRules::nums[newLevel]));
         if (engine::Node* parent = getParent()) {
-            if (auto* effect = GameParticle::createWithNew("animation/effect/hecheng.pqxe")) {
+            static const std::string kMergeEffect = "animation/effect/hecheng.pqxe";
+            if (auto* effect = GameParticle::createWithNew(kMergeEffect)) {
                 effect->setPosition(getPosition() + engine::Vec2(0, -getContentSize().height * getScaleY() / 5));
                 parent->addChild(effect, 3);
             }

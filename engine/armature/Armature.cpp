@@ -69,6 +69,7 @@ void Armature::onEnter() {
 }
 
 void Armature::onExit() {
+    _animation->wake();
     Director::getInstance()->removeFrameStep(this);
     Node::onExit();
 }

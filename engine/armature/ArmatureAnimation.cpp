@@ -33,7 +33,21 @@ int ArmatureAnimation::getMovementCount() const { return static_cast<int>(_armat
 double ArmatureAnimation::getCurrentFrame() const {
     const MovementData* movement = movementData();
     if (!movement) return 0;
-    return std::min(_elapsed * movement->frameRate, static_cast<double>(movement->duration));
+    return std::min(elapsedNow() * movement->frameRate, static_cast<double>(movement->duration));
+}
+
+double ArmatureAnimation::elapsedNow() const {
+    if (!_asleep) return _elapsed;
+    const double length = movementData()->lengthInSeconds();
+    const double clock = Director::getInstance()->getGameTime() - _asleepFrom;
+    return std::max(0.0, clock - length * std::floor((clock + kTimeTolerance) / length));
+}
+
+void ArmatureAnimation::wake() {
+    if (!_asleep) return;
+    _elapsed = elapsedNow();
+    _asleep = false;
+    Director::getInstance()->setFrameStepAsleep(_armature, false);
 }
 
 void ArmatureAnimation::play(const std::string& name, int loop) {
@@ -60,6 +74,7 @@ void ArmatureAnimation::playWithIndex(int index, int loop) {
 }
 
 void ArmatureAnimation::start(int index, int loop) {
+    wake();
     ++_playId;
     _movement = index;
     const MovementData& movement = *movementData();
@@ -75,17 +90,25 @@ void ArmatureAnimation::start(int index, int loop) {
     _armature->applyPose(0);
 }
 
-void ArmatureAnimation::pause() { _paused = true; }
+void ArmatureAnimation::pause() {
+    wake();
+    _paused = true;
+}
 
-void ArmatureAnimation::resume() { _paused = false; }
+void ArmatureAnimation::resume() {
+    wake();
+    _paused = false;
+}
 
 void ArmatureAnimation::stop() {
+    wake();
     ++_playId;
     if (_state == State::Playing) _state = State::Stopped;
     _paused = false;
 }
 
 void ArmatureAnimation::setMovementEventCallFunc(MovementEventCallback callback, unsigned events) {
+    wake();
     _callback = std::move(callback);
     _heard = events;
     ++_callbackVersion;
@@ -114,6 +137,7 @@ double ArmatureAnimation::timeToNextEvent() const {
 }
 
 void ArmatureAnimation::advance(double dt) {
+    wake();
     if (_state != State::Playing || _paused) return;
     // Played in this frame: the first step comes in the next one.
     if (_playFrame == Director::getInstance()->getTotalFrames()) return;
@@ -127,11 +151,11 @@ void ArmatureAnimation::advance(double dt) {
     const MovementData& movement = *movementData();
     const double length = movement.lengthInSeconds();
     _elapsed += dt;
-    // A still loop nobody listens to only keeps its clock: a tile at rest costs next to nothing.
+    // A still loop nobody listens to only keeps its clock, asleep: a tile at rest costs nothing.
     if (_still && _looping && !(_callback && (_heard & kHearLoopComplete))) {
-        if (_elapsed + kTimeTolerance >= length) {
-            _elapsed = std::max(0.0, _elapsed - length * std::floor((_elapsed + kTimeTolerance) / length));
-        }
+        _asleep = true;
+        _asleepFrom = Director::getInstance()->getGameTime() - _elapsed;
+        Director::getInstance()->setFrameStepAsleep(_armature, true);
         return;
     }
     if (_elapsed + kTimeTolerance < length) {

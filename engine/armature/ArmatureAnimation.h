@@ -70,7 +70,13 @@ public:
     double timeToNextEvent() const;
 
 private:
+    friend class Armature;
     enum class State { None, Playing, Complete, Stopped };
+    // The clock now; asleep, it is read from the director's game time.
+    double elapsedNow() const;
+    // Back to being stepped every frame: the movement or what listens to it changes, or the
+    // armature leaves the stage.
+    void wake();
     const MovementData* movementData() const;
     void start(int index, int loop);
     // False when the movement or the armature's place on stage changed during the callback.
@@ -86,6 +92,10 @@ private:
     bool _paused = false;
     bool _looping = false;
     bool _still = false;  // one key per track: the pose never changes
+    // A still loop nobody listens to sleeps: its frame step is passed over, and its clock is the
+    // director's game time less this.
+    bool _asleep = false;
+    double _asleepFrom = 0;
     bool _started = false;
     unsigned long _playFrame = 0;
     double _elapsed = 0;

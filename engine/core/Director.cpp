@@ -99,7 +99,7 @@ void Director::finishTransition() {
 void Director::addFrameStep(const void* owner, std::function<void(double)> step,
                             std::function<double()> timeToNextEvent) {
     removeFrameStep(owner);
-    _frameSteps.push_back({owner, std::move(step), std::move(timeToNextEvent), false});
+    _frameSteps.push_back({owner, std::move(step), std::move(timeToNextEvent), false, false});
 }
 
 void Director::removeFrameStep(const void* owner) {
@@ -116,12 +116,18 @@ void Director::removeFrameStep(const void* owner) {
     }
 }
 
+void Director::setFrameStepAsleep(const void* owner, bool asleep) {
+    for (FrameStep& s : _frameSteps) {
+        if (s.owner == owner && !s.removed) s.asleep = asleep;
+    }
+}
+
 void Director::runFrameSteps(double dt) {
     _steppingFrames = true;
     const size_t count = _frameSteps.size();
     auto it = _frameSteps.begin();
     for (size_t i = 0; i < count; ++i, ++it) {
-        if (!it->removed) it->step(dt);
+        if (!it->removed && !it->asleep) it->step(dt);
     }
     _steppingFrames = false;
     _frameSteps.remove_if([](const FrameStep& s) { return s.removed; });
@@ -141,6 +147,7 @@ void Director::mainLoop(double dt) {
     if (!_paused) {
         _scheduler->update(step);
         _actionManager->update(step);
+        _gameTime += step;
         runFrameSteps(step);
     }
     if (_nextScene) setNextScene();
@@ -164,7 +171,7 @@ double Director::timeToNextEvent() const {
     }
     for (const FrameStep& s : _frameSteps) {
         if (next <= 0) break;
-        if (!s.removed) next = std::min(next, s.timeToNextEvent ? s.timeToNextEvent() : 0.0);
+        if (!s.removed && !s.asleep) next = std::min(next, s.timeToNextEvent ? s.timeToNextEvent() : 0.0);
     }
     return next;
 }

@@ -74,6 +74,11 @@ public:
     void addFrameStep(const void* owner, std::function<void(double)> step,
                       std::function<double()> timeToNextEvent = nullptr);
     void removeFrameStep(const void* owner);
+    // An asleep step is passed over (an animation that only keeps its clock reads it from
+    // getGameTime instead) until it is woken.
+    void setFrameStepAsleep(const void* owner, bool asleep);
+    // The game time the frame steps have been given since the start (a paused game adds none).
+    double getGameTime() const { return _gameTime; }
 
     // One frame of `dt` seconds: tasks, transition, input, timers, actions, frame steps, the
     // scene switch, drawing, and the autorelease pool.
@@ -114,12 +119,14 @@ private:
         std::function<void(double)> step;
         std::function<double()> timeToNextEvent;
         bool removed;
+        bool asleep;
     };
     // A list, so that adding a step never moves the one that is running.
     std::list<FrameStep> _frameSteps;
     bool _steppingFrames = false;
     double _animationInterval = 1.0 / 60;
     unsigned long _totalFrames = 0;
+    double _gameTime = 0;
     bool _paused = false;
     bool _animating = true;
 };

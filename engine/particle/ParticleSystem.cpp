@@ -241,6 +241,23 @@ void ParticleSystem::addParticle(const Vec2& origin) {
 }
 
 void ParticleSystem::update(float dt) {
+    // Nobody sees a system that is hidden or under a hidden parent: it keeps its clock but makes
+    // and moves no particles (those it had go), and fills again once it is shown.
+    bool shown = true;
+    for (const Node* n = this; n && shown; n = n->getParent()) shown = n->isVisible();
+    if (!shown) {
+        _particleCount = 0;
+        _emitCounter = 0;
+        if (_active) {
+            _elapsed += dt;
+            if (_duration != kDurationInfinity && _elapsed + kTimeTolerance >= _duration) stopSystem();
+        }
+        if (!_active && _autoRemoveOnFinish) {
+            unscheduleUpdate();
+            removeFromParent();
+        }
+        return;
+    }
     if (_active) {
         if (_emissionRate > 0 && _particleCount < _totalParticles) {
             // Where a new particle starts, in the space its position type keeps it in.

@@ -99,17 +99,24 @@ void wholeMove(Game& game, int direction) {
     }
 }
 
-void BM_FrameTitle(benchmark::State& state) {
+// Each screen's frame drawn by the off-screen renderer, and (`Update`) the same frame drawn nowhere:
+// what the engine and the game cost apart from the software rasterizer.
+void frameTitle(benchmark::State& state, bool drawn) {
     Game game;
     if (!game.titleReady()) return state.SkipWithError("no title");
+    if (!drawn) Director::getInstance()->setRenderer(nullptr);
     for (auto _ : state) Director::getInstance()->mainLoop(1.0 / 60);
 }
+void BM_FrameTitle(benchmark::State& state) { frameTitle(state, true); }
 BENCHMARK(BM_FrameTitle)->Unit(benchmark::kMillisecond);
+void BM_FrameTitleUpdate(benchmark::State& state) { frameTitle(state, false); }
+BENCHMARK(BM_FrameTitleUpdate)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameEndlessRest(benchmark::State& state) {
+void frameEndlessRest(benchmark::State& state, bool drawn) {
     Game game;
     if (!game.toEndless()) return state.SkipWithError("no endless game");
     game.driver.driver().runFrames(120);
+    if (!drawn) Director::getInstance()->setRenderer(nullptr);
     long allocations = 0;
     for (auto _ : state) {
         const long before = g_allocations.load();
@@ -118,11 +125,15 @@ void BM_FrameEndlessRest(benchmark::State& state) {
     }
     state.counters["alloc_per_frame"] = static_cast<double>(allocations) / state.iterations();
 }
+void BM_FrameEndlessRest(benchmark::State& state) { frameEndlessRest(state, true); }
 BENCHMARK(BM_FrameEndlessRest)->Unit(benchmark::kMillisecond);
+void BM_FrameEndlessRestUpdate(benchmark::State& state) { frameEndlessRest(state, false); }
+BENCHMARK(BM_FrameEndlessRestUpdate)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameEndlessMove(benchmark::State& state) {
+void frameEndlessMove(benchmark::State& state, bool drawn) {
     Game game;
     if (!game.toEndless()) return state.SkipWithError("no endless game");
+    if (!drawn) Director::getInstance()->setRenderer(nullptr);
     int direction = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -138,7 +149,10 @@ void BM_FrameEndlessMove(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 3);
 }
+void BM_FrameEndlessMove(benchmark::State& state) { frameEndlessMove(state, true); }
 BENCHMARK(BM_FrameEndlessMove)->Unit(benchmark::kMillisecond);
+void BM_FrameEndlessMoveUpdate(benchmark::State& state) { frameEndlessMove(state, false); }
+BENCHMARK(BM_FrameEndlessMoveUpdate)->Unit(benchmark::kMicrosecond);
 
 // Whole moves through the screen, drawn nowhere. Played fast, the frames in which nothing but
 // motion happens run as one step, and the saves are held and committed together, as the program

@@ -103,16 +103,19 @@ int DesktopHost::runMonkey(engine::Application& app) {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame = director->getView()->getFrameSize();
     auto renderer = engine::Renderer::createOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    // Drawing every frame would make a long run slow; every 30th step still draws each screen.
+    // Drawing every frame would make a long run slow; every 30th step still draws each screen
+    // (played fast, every 300th: the run is for the game's rules and screens more than pictures).
     long steps = 0;
     const bool fast = _options.fast;
-    Monkey monkey(app, _options.seed.value_or(1), [this, director, &renderer, &steps, fast](long most) -> long {
-        director->setRenderer(++steps % 30 == 0 ? renderer.get() : nullptr);
-        const long frames = fast ? director->framesUntilNextEvent(kHeadlessStep, most) : 1;
-        if (director->isAnimating()) director->mainLoop(frames * kHeadlessStep);
-        if (fast) keepHeldWrites();
-        return frames;
-    });
+    const long drawEvery = fast ? 300 : 30;
+    Monkey monkey(app, _options.seed.value_or(1),
+                  [this, director, &renderer, &steps, fast, drawEvery](long most) -> long {
+                      director->setRenderer(++steps % drawEvery == 0 ? renderer.get() : nullptr);
+                      const long frames = fast ? director->framesUntilNextEvent(kHeadlessStep, most) : 1;
+                      if (director->isAnimating()) director->mainLoop(frames * kHeadlessStep);
+                      if (fast) keepHeldWrites();
+                      return frames;
+                  });
     std::string failure;
     const bool ok = monkey.run(*_options.monkeyEvents, failure);
     director->setRenderer(nullptr);

@@ -95,6 +95,7 @@ void EventDispatcher::queueTouch(TouchPhase phase, const Vec2& location) {
     QueuedInput in;
     in.phase = phase;
     in.location = location;
+    if (_observer) _observer(in);
     _queue.push_back(in);
 }
 
@@ -103,6 +104,7 @@ void EventDispatcher::queueKey(KeyCode key, bool pressed) {
     in.isKey = true;
     in.key = key;
     in.pressed = pressed;
+    if (_observer) _observer(in);
     _queue.push_back(in);
 }
 

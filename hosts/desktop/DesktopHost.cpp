@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <limits>
+#include <random>
 
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Director.h"
@@ -46,11 +48,21 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
     if (!_options.scriptPath.empty()) {
         Script script;
         std::string error;
-        if (!loadScript(_options.scriptPath, script, error)) {
+        if (!loadScript(_options.scriptPath, script, error) || !takeScriptSettings(script, settings, error)) {
             std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
             return 1;
         }
         _script = std::move(script);
+    }
+    if (!_options.recordPath.empty()) {
+        std::string error;
+        if (!_recorder.open(_options.recordPath, error)) {
+            std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
+            return 2;
+        }
+        // A record replays only with the seed and the calendar it was played with.
+        if (!settings.seed) settings.seed = std::random_device()();
+        settings.clock = recordedClock(settings.clock);
     }
     // Without a display the window would run on unseen, so the program says so before the game starts.
     if (!_options.headless && !_options.monkeyEvents) {
@@ -71,13 +83,80 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
         std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
         return launched == LaunchResult::NoAssetFolder ? 2 : 1;
     }
+    if (_recorder.isOpen()) {
+        engine::Director* director = engine::Director::getInstance();
+        const engine::Size frame = director->getView()->getFrameSize();
+        _recorder.start(*settings.seed, formatClockSetting(*settings.clock), static_cast<int>(frame.width),
+                        static_cast<int>(frame.height), *director);
+    }
     // Played fast, saves wait a moment and are committed together (see keepHeldWrites).
     if (_options.fast) engine::KeyValueStore::getInstance().holdWrites(true);
     int status = _options.monkeyEvents ? runMonkey(app) : _options.headless ? runHeadless() : runWindow();
     engine::KeyValueStore::getInstance().holdWrites(false);
+    _recorder.finish();
     if (status == 0 && !_options.screenshotPath.empty() && !saveScreenshot(_options.screenshotPath)) status = 1;
     shutDownApplication();
     return status;
+}
+
+bool DesktopHost::takeScriptSettings(const Script& script, LaunchSettings& settings, std::string& error) const {
+    if (const ScriptCommand* seed = script.setting(ScriptCommand::Kind::Seed); seed && !_options.seed) {
+        settings.seed = static_cast<uint32_t>(seed->seed);
+    }
+    if (const ScriptCommand* start = script.setting(ScriptCommand::Kind::StartClock)) {
+        const auto clock = parseClockSetting(start->text);
+        if (!clock) {
+            error = script.name + ":" + std::to_string(start->line) +
+                    ": start-clock wants a date and time such as \"2026-12-31 23:59:50\", not \"" + start->text + "\"";
+            return false;
+        }
+        if (!_options.clock) settings.clock = clock;
+    }
+    if (const ScriptCommand* frame = script.setting(ScriptCommand::Kind::Frame); frame && !_options.frameGiven) {
+        settings.frame = engine::Size(frame->from.x, frame->from.y);
+    }
+    return true;
+}
+
+ClockSetting DesktopHost::recordedClock(const std::optional<ClockSetting>& given) {
+    // The calendar starts where it was asked to, or now; either way in a fixed zone, so that a
+    // replay elsewhere shows the same days.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    ClockSetting clock;
+    if (given) {
+        clock = *given;
+    } else {
+        clock.year = local.tm_year + 1900;
+        clock.month = local.tm_mon + 1;
+        clock.day = local.tm_mday;
+        clock.hour = local.tm_hour;
+        clock.minute = local.tm_min;
+        clock.second = local.tm_sec;
+    }
+    if (!clock.utcOffsetSeconds) clock.utcOffsetSeconds = static_cast<int>(local.tm_gmtoff);
+    return clock;
+}
+
+void DesktopHost::toBackground() {
+    _recorder.background();
+    if (engine::Application* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+void DesktopHost::toForeground() {
+    _recorder.foreground();
+    if (engine::Application* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
+}
+
+void DesktopHost::resizeTo(int width, int height) {
+    _recorder.resized(width, height);
+    engine::Director::getInstance()->getView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+void DesktopHost::openLevel(int level) {
+    _recorder.levelOpened(level);
+    Monkey::openLevel(level);
 }
 
 void DesktopHost::keepHeldWrites() {
@@ -90,7 +169,13 @@ void DesktopHost::keepHeldWrites() {
 
 int DesktopHost::runScript(const ScriptRunner::FrameStep& stepFrame) {
     std::string error;
-    const ScriptRunner::Outcome outcome = ScriptRunner(stepFrame).run(*_script, error);
+    ScriptRunner::Hooks hooks;
+    hooks.background = [this] { toBackground(); };
+    hooks.foreground = [this] { toForeground(); };
+    hooks.resize = [this](int width, int height) { resizeTo(width, height); };
+    hooks.openLevel = [this](int level) { openLevel(level); };
+    hooks.playOn = [this] { _javaSide.quitRequested = false; };
+    const ScriptRunner::Outcome outcome = ScriptRunner(stepFrame, hooks).run(*_script, error);
     if (outcome == ScriptRunner::Outcome::Failed) {
         std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
         return 1;
@@ -112,10 +197,19 @@ int DesktopHost::runMonkey(engine::Application& app) {
                   [this, director, &renderer, &steps, fast, drawEvery](long most) -> long {
                       director->setRenderer(++steps % drawEvery == 0 ? renderer.get() : nullptr);
                       const long frames = fast ? director->framesUntilNextEvent(kHeadlessStep, most) : 1;
+                      _recorder.beforeStep();
                       if (director->isAnimating()) director->mainLoop(frames * kHeadlessStep);
+                      _recorder.afterStep(frames);
+                      // The exerciser plays on when the game asks to end (the title's back key).
+                      if (_javaSide.quitRequested) {
+                          _javaSide.quitRequested = false;
+                          _recorder.playedOn();
+                      }
                       if (fast) keepHeldWrites();
                       return frames;
                   });
+    monkey.setLifecycle([this] { toBackground(); }, [this] { toForeground(); });
+    monkey.setLevelOpener([this](int level) { openLevel(level); });
     std::string failure;
     const bool ok = monkey.run(*_options.monkeyEvents, failure);
     director->setRenderer(nullptr);
@@ -145,7 +239,9 @@ int DesktopHost::runHeadless() {
         most = std::min(most, limit - frames);
         const long joined = _options.fast ? director->framesUntilNextEvent(kHeadlessStep, most) : 1;
         frames += joined;
+        _recorder.beforeStep();
         if (director->isAnimating()) director->mainLoop(joined * kHeadlessStep);
+        _recorder.afterStep(joined);
         if (_options.fast) keepHeldWrites();
         return ScriptRunner::Stepped{joined, joined * kHeadlessStep};
     };
@@ -163,6 +259,17 @@ int DesktopHost::runHeadless() {
     }
     director->setRenderer(nullptr);
     return status;
+}
+
+void DesktopHost::keepCalendarWithTheWall() {
+    if (!_recorder.isOpen()) return;
+    // Recorded, the calendar moves with game time, which falls behind the wall in the background or
+    // on a slow machine: the calendar catches up, and the record says so.
+    const double wall = engine::sdl::SdlWindow::seconds();
+    if (_wallStart < 0) _wallStart = wall;
+    engine::Clock& clock = engine::Director::getInstance()->getClock();
+    const double behind = (wall - _wallStart) - clock.getManualElapsed();
+    if (behind > 1) clock.advance(behind);
 }
 
 int DesktopHost::runWindow() {
@@ -192,10 +299,13 @@ int DesktopHost::runWindow() {
         }
         if (events.resized) {
             const engine::Size size = window->getFrameSize();
-            view->setFrameSize(size.width, size.height);
+            resizeTo(static_cast<int>(size.width), static_cast<int>(size.height));
         }
-        if (events.hidden && app) app->applicationDidEnterBackground();
-        if (events.shown && app) app->applicationWillEnterForeground();
+        if (events.hidden && app) toBackground();
+        if (events.shown && app) {
+            keepCalendarWithTheWall();
+            toForeground();
+        }
         for (engine::KeyCode key : events.swipeKeys) {
             if (!gesture.empty() || input->hasActiveTouch()) continue;
             const engine::Size win = director->getWinSize();
@@ -217,10 +327,14 @@ int DesktopHost::runWindow() {
             gesture.pop_front();
         }
         const double now = engine::sdl::SdlWindow::seconds();
-        const double step = std::min(now - last, kMaxWindowStep);
+        // Recorded, every frame is 1/60 s of game time, as headless, so that the record replays.
+        const double step = _recorder.isOpen() ? kHeadlessStep : std::min(now - last, kMaxWindowStep);
         last = now;
         if (director->isAnimating()) {
+            keepCalendarWithTheWall();
+            _recorder.beforeStep();
             director->mainLoop(step);
+            _recorder.afterStep(1);
             ++frames;
         }
         window->present();

@@ -11,6 +11,7 @@
 #include "hosts/desktop/DesktopJavaSide.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/script/Script.h"
+#include "hosts/desktop/script/ScriptRecorder.h"
 #include "hosts/desktop/script/ScriptRunner.h"
 
 namespace engine {
@@ -39,11 +40,23 @@ private:
     int runScript(const ScriptRunner::FrameStep& stepFrame);
     // Played fast, commits the saves held since the last commit now and then.
     void keepHeldWrites();
+    // The seed, calendar and frame of a script's first lines, where the command line gives none;
+    // false with `error` naming the line when its calendar cannot be read.
+    bool takeScriptSettings(const Script& script, LaunchSettings& settings, std::string& error) const;
+    static ClockSetting recordedClock(const std::optional<ClockSetting>& given);
+    // The game's trips to the background and the window's new size, as the record sees them.
+    void toBackground();
+    void toForeground();
+    void resizeTo(int width, int height);
+    void openLevel(int level);
+    void keepCalendarWithTheWall();
     HostOptions _options;
     std::chrono::steady_clock::time_point _lastCommit;
     DesktopJavaSide _javaSide;
     std::optional<Script> _script;
     bool _scriptEnded = false;  // the script quit or the host stopped under it
+    ScriptRecorder _recorder;
+    double _wallStart = -1;
 };
 
 }  // namespace host

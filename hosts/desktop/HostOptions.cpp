@@ -30,6 +30,9 @@ std::string hostUsage() {
            "                        wait FRAMES, seconds S, swipe up|down|left|right, drag X1 Y1 X2 Y2,\n"
            "                        tap X Y, tap NAME, wait-for NAME [FRAMES], key back,\n"
            "                        screenshot FILE.png, dump FILE.json, clock +SECONDS, quit\n"
+           "  --record FILE       write what the player does (touches, keys, trips to the background, moves\n"
+           "                      of the calendar) with the seed and the calendar's start, as a script\n"
+           "                      that --script FILE plays again on a fresh data folder\n"
            "  --monkey N          play N random events headless, checking the game after each one\n"
            "  --level N           open campaign level N (1 to 100) as soon as the title is ready\n"
            "  --preview LAYOUT    show only the layout file LAYOUT (an asset name), for content authors\n"
@@ -100,6 +103,12 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
             if (!value(o.scriptPath)) return false;
             if (o.scriptPath.empty()) {
                 error = "--script needs a file";
+                return false;
+            }
+        } else if (a == "--record") {
+            if (!value(o.recordPath)) return false;
+            if (o.recordPath.empty()) {
+                error = "--record needs a file";
                 return false;
             }
         } else if (a == "--monkey") {

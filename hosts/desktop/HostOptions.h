@@ -26,6 +26,8 @@ struct HostOptions {
     // Seeds the game's random generator, so a scripted run replays exactly.
     std::optional<uint32_t> seed;
     std::string scriptPath;
+    // Where to write what the player does, as a script that plays the same game again.
+    std::string recordPath;
     // A layout to show alone instead of the game, and a picture of the last frame to save.
     std::string previewLayout;
     // Random events to play headless with the exerciser (see Monkey).

@@ -92,9 +92,17 @@ void Monkey::playOne(long) {
         director->getEventDispatcher()->queueKey(engine::KeyCode::Back, false);
         frames(1);
     } else if (kind < 96) {
-        _app.applicationDidEnterBackground();
+        if (_toBackground) {
+            _toBackground();
+        } else {
+            _app.applicationDidEnterBackground();
+        }
         director->getClock().advance(std::uniform_int_distribution<int>(1, 3600)(_random));
-        _app.applicationWillEnterForeground();
+        if (_toForeground) {
+            _toForeground();
+        } else {
+            _app.applicationWillEnterForeground();
+        }
         frames(1);
     } else {
         director->getClock().advance(std::uniform_int_distribution<int>(1, 7200)(_random));
@@ -109,10 +117,18 @@ void Monkey::openCampaignLevel() {
     const SXml* levels = SXmlManage::getInstance()->createXml("xml/level.xml");
     const int known = levels ? static_cast<int>(levels->size()) : 0;
     const int level = std::uniform_int_distribution<int>(1, std::min(known + 1, LevelManage::kMaxLevel))(_random);
+    if (_openLevel) {
+        _openLevel(level);
+    } else {
+        openLevel(level);
+    }
+    frames(1);
+}
+
+void Monkey::openLevel(int level) {
     LevelManage::getInstance()->setLevel(level);
     engine::Director::getInstance()->replaceScene(
         engine::TransitionFade::create(1.0, LoadingScene::scene(LoadingScene::kLevel)));
-    frames(1);
 }
 
 void Monkey::tapSomething() {

@@ -7,6 +7,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/View.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "hosts/desktop/script/NodeFinder.h"
 #include "hosts/desktop/script/SceneCapture.h"
@@ -41,6 +43,27 @@ std::string frameText() {
 }
 }  // namespace
 
+ScriptRunner::ScriptRunner(FrameStep stepFrame, Hooks hooks)
+    : _stepFrame(std::move(stepFrame)), _hooks(std::move(hooks)) {
+    if (!_hooks.background) {
+        _hooks.background = [] {
+            if (engine::Application* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+        };
+    }
+    if (!_hooks.foreground) {
+        _hooks.foreground = [] {
+            if (engine::Application* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
+        };
+    }
+    if (!_hooks.resize) {
+        _hooks.resize = [](int width, int height) {
+            if (engine::View* view = engine::Director::getInstance()->getView()) {
+                view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+            }
+        };
+    }
+}
+
 bool ScriptRunner::step() { return _stepFrame(1).has_value(); }
 
 std::optional<ScriptRunner::Stepped> ScriptRunner::stepUpTo(long frames) { return _stepFrame(std::max(1L, frames)); }
@@ -65,7 +88,13 @@ bool ScriptRunner::tap(const engine::Vec2& at) {
 
 ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error) {
     engine::Director* director = engine::Director::getInstance();
+    // The run's settings were the program's to take at launch.
+    bool settings = true;
     for (const ScriptCommand& c : script.commands) {
+        const bool setting = c.kind == ScriptCommand::Kind::Seed || c.kind == ScriptCommand::Kind::StartClock ||
+                             c.kind == ScriptCommand::Kind::Frame;
+        settings = settings && setting;
+        if (settings) continue;
         const std::string where = script.name + ":" + std::to_string(c.line) + ": ";
         bool running = true;
         switch (c.kind) {
@@ -149,6 +178,33 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error
                 break;
             case ScriptCommand::Kind::Quit:
                 return Outcome::Quit;
+            case ScriptCommand::Kind::Touch: {
+                static const engine::TouchPhase kPhases[] = {engine::TouchPhase::Began, engine::TouchPhase::Moved,
+                                                             engine::TouchPhase::Ended};
+                input()->queueTouch(kPhases[c.phase], c.from);
+                break;
+            }
+            case ScriptCommand::Kind::Key:
+                input()->queueKey(engine::KeyCode::Back, c.pressed);
+                break;
+            case ScriptCommand::Kind::Background:
+                _hooks.background();
+                break;
+            case ScriptCommand::Kind::Foreground:
+                _hooks.foreground();
+                break;
+            case ScriptCommand::Kind::Frame:
+                _hooks.resize(static_cast<int>(c.from.x), static_cast<int>(c.from.y));
+                break;
+            case ScriptCommand::Kind::PlayOn:
+                if (_hooks.playOn) _hooks.playOn();
+                break;
+            case ScriptCommand::Kind::Level:
+                if (_hooks.openLevel) _hooks.openLevel(static_cast<int>(c.frames));
+                break;
+            case ScriptCommand::Kind::Seed:
+            case ScriptCommand::Kind::StartClock:
+                break;
         }
         if (!running) return Outcome::Stopped;
     }

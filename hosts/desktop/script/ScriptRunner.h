@@ -28,7 +28,19 @@ public:
         Failed,    // a command could not be done; the error names the line
     };
 
-    explicit ScriptRunner(FrameStep stepFrame) : _stepFrame(std::move(stepFrame)) {}
+    // What the host does for the game's trips to the background and for a resized window; by
+    // default, what the application and the view do for them.
+    struct Hooks {
+        std::function<void()> background;
+        std::function<void()> foreground;
+        std::function<void(int width, int height)> resize;
+        // Opens a campaign level; without one, the command does nothing.
+        std::function<void(int level)> openLevel;
+        // Forgets that the game asked to end; without one, nothing.
+        std::function<void()> playOn;
+    };
+
+    explicit ScriptRunner(FrameStep stepFrame, Hooks hooks = {});
     Outcome run(const Script& script, std::string& error);
 
     // Frames a drag or swipe moves over after touching down.
@@ -41,6 +53,7 @@ private:
     bool gesture(const engine::Vec2& from, const engine::Vec2& to);
     bool tap(const engine::Vec2& at);
     FrameStep _stepFrame;
+    Hooks _hooks;
 };
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <set>
 #include <unordered_map>
 #include <variant>
 
@@ -146,13 +147,8 @@ struct KeyValueStore::Statements {
     }
 };
 
-struct KeyValueStore::Value {
-    char kind;  // 'i', 'b' or 's', as in the file
-    std::variant<long long, std::string> data;
-};
-
 struct KeyValueStore::Held {
-    std::unordered_map<std::string, Value> values;
+    std::unordered_map<std::string, std::optional<Value>> values;
 };
 
 KeyValueStore& KeyValueStore::getInstance() {
@@ -162,7 +158,10 @@ KeyValueStore& KeyValueStore::getInstance() {
 
 KeyValueStore::KeyValueStore() = default;
 
-KeyValueStore::~KeyValueStore() { close(); }
+KeyValueStore::~KeyValueStore() {
+    commitHeld();
+    closeConnection();
+}
 
 void KeyValueStore::closeConnection() {
     _statements.reset();
@@ -174,6 +173,8 @@ void KeyValueStore::close() {
     commitHeld();
     closeConnection();
     _path.clear();
+    // A batch still open belongs to the store it was begun on.
+    _batch.clear();
 }
 
 void KeyValueStore::ensureOpen() {
@@ -185,7 +186,9 @@ void KeyValueStore::openInMemory() {
     fallBackToMemory();
 }
 
-bool KeyValueStore::openFile(const std::string& path) {
+bool KeyValueStore::openFile(const std::string& file) {
+    // A copy: the path may be the store's own, which close() clears.
+    const std::string path = file;
     close();
     _path = path;
     Opened opened = openConnection(path);
@@ -221,7 +224,8 @@ bool KeyValueStore::openFile(const std::string& path) {
     return false;
 }
 
-bool KeyValueStore::openFileReadOnly(const std::string& path) {
+bool KeyValueStore::openFileReadOnly(const std::string& file) {
+    const std::string path = file;
     close();
     _path = path;
     const Opened opened = copyReadOnly(path);
@@ -396,6 +400,19 @@ void KeyValueStore::keepInMemoryFromNow(int code) {
     fallBackToMemory();
 }
 
+void KeyValueStore::detachFromFile() {
+    if (!_db || isInMemory()) return;
+    _statements.reset();
+    sqlite3* file = _db;
+    _db = nullptr;
+    if (copyIntoMemory(file) == SQLITE_OK) {
+        _path.clear();
+    } else {
+        fallBackToMemory();
+    }
+    sqlite3_close_v2(file);
+}
+
 bool KeyValueStore::recover(int code, const char* what, bool writing) {
     // Another process set a damaged file aside and made a new one: use the new one.
     if (code == SQLITE_READONLY_DBMOVED && !isInMemory()) {
@@ -419,12 +436,28 @@ bool KeyValueStore::recover(int code, const char* what, bool writing) {
     return false;
 }
 
+void KeyValueStore::holdWrites(bool hold) {
+    _holdWrites = hold;
+    if (!hold) commitHeld();
+}
+
+void KeyValueStore::commitHeld() {
+    if (!_held || _held->values.empty()) return;
+    // Written as one batch: together in one commit, or one by one through the usual recovery.
+    for (auto& [key, value] : _held->values) _batch.emplace_back(key, std::move(value));
+    _held->values.clear();
+    if (_batchDepth == 0) commitBatch();
+}
+
 std::optional<KeyValueStore::Value> KeyValueStore::read(const std::string& key) {
-    ensureOpen();
     if (_held) {
         auto held = _held->values.find(key);
         if (held != _held->values.end()) return held->second;
     }
+    for (auto it = _batch.rbegin(); it != _batch.rend(); ++it) {
+        if (it->first == key) return it->second;
+    }
+    ensureOpen();
     for (int attempt = 0; attempt < 2 && _statements; ++attempt) {
         sqlite3_stmt* st = _statements->select;
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -449,47 +482,32 @@ std::optional<KeyValueStore::Value> KeyValueStore::read(const std::string& key) 
     return std::nullopt;
 }
 
-void KeyValueStore::holdWrites(bool hold) {
-    _holdWrites = hold;
-    if (!hold) commitHeld();
-}
-
-void KeyValueStore::commitHeld() {
-    if (!_held || _held->values.empty()) return;
-    const std::unordered_map<std::string, Value> values = std::move(_held->values);
-    _held->values.clear();
-    ensureOpen();
-    // A store that falls back to memory on the way starts again there with every value.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        sqlite3* db = _db;
-        const bool batch = db && !isInMemory() && execPatiently(db, "BEGIN IMMEDIATE") == SQLITE_OK;
-        for (const auto& [key, value] : values) {
-            writeNow(key, value);
-            if (_db != db) break;
-        }
-        if (_db != db) continue;
-        if (batch && _db && !sqlite3_get_autocommit(_db)) {
-            const int rc = execPatiently(_db, "COMMIT");
-            if (rc != SQLITE_OK) {
-                sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-                if (recover(rc, "writing", true)) continue;
-            }
-        }
-        return;
-    }
-}
-
-void KeyValueStore::write(const std::string& key, const Value& value) {
+void KeyValueStore::write(const std::string& key, const std::optional<Value>& value) {
     ensureOpen();
     if (_holdWrites && _db && !isInMemory()) {
+        // Held, a value takes the place of the one before it (a text in its room).
         if (!_held) _held = std::make_unique<Held>();
-        _held->values.insert_or_assign(key, value);
+        auto it = _held->values.find(key);
+        if (it == _held->values.end()) {
+            _held->values.emplace(key, value);
+        } else {
+            it->second = value;
+        }
+        if (_writeHook) _writeHook();
         return;
     }
-    writeNow(key, value);
+    if (_batchDepth > 0) {
+        _batch.emplace_back(key, value);
+    } else if (value) {
+        writeToFile(key, *value);
+    } else {
+        deleteFromFile(key);
+    }
+    if (_writeHook) _writeHook();
 }
 
-void KeyValueStore::writeNow(const std::string& key, const Value& value) {
+void KeyValueStore::writeToFile(const std::string& key, const Value& value) {
+    ensureOpen();
     for (int attempt = 0; attempt < 2 && _statements; ++attempt) {
         sqlite3_stmt* st = _statements->upsert;
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -502,8 +520,62 @@ void KeyValueStore::writeNow(const std::string& key, const Value& value) {
         const int rc = stepPatiently(st);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        if (rc == SQLITE_DONE) return;
-        if (!recover(rc, "writing", true)) return;
+        if (rc == SQLITE_DONE || !recover(rc, "writing", true)) return;
+    }
+}
+
+void KeyValueStore::deleteFromFile(const std::string& key) {
+    ensureOpen();
+    for (int attempt = 0; attempt < 2 && _statements; ++attempt) {
+        sqlite3_stmt* st = _statements->remove;
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        const int rc = stepPatiently(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc == SQLITE_DONE || !recover(rc, "deleting", true)) return;
+    }
+}
+
+KeyValueStore::Batch::Batch(KeyValueStore& store) : _store(store) { ++_store._batchDepth; }
+
+KeyValueStore::Batch::~Batch() {
+    if (--_store._batchDepth == 0) _store.commitBatch();
+}
+
+void KeyValueStore::commitBatch() {
+    std::vector<std::pair<std::string, std::optional<Value>>> batch;
+    batch.swap(_batch);
+    if (batch.empty()) return;
+    ensureOpen();
+    if (_db && _statements && execPatiently(_db, "BEGIN IMMEDIATE") == SQLITE_OK) {
+        bool written = true;
+        for (size_t i = 0; i < batch.size() && written; ++i) {
+            const auto& [key, value] = batch[i];
+            sqlite3_stmt* st = value ? _statements->upsert : _statements->remove;
+            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            if (value) {
+                sqlite3_bind_text(st, 2, &value->kind, 1, SQLITE_TRANSIENT);
+                if (const auto* text = std::get_if<std::string>(&value->data)) {
+                    sqlite3_bind_text(st, 3, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+                } else {
+                    sqlite3_bind_int64(st, 3, std::get<long long>(value->data));
+                }
+            }
+            written = stepPatiently(st) == SQLITE_DONE;
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+        if (written && execPatiently(_db, "COMMIT") == SQLITE_OK) return;
+        if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    // The file would not take them together; one by one, a file that takes no more writes keeps
+    // them in memory and says so, as a single set does.
+    for (const auto& [key, value] : batch) {
+        if (value) {
+            writeToFile(key, *value);
+        } else {
+            deleteFromFile(key);
+        }
     }
 }
 
@@ -543,11 +615,12 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) { write(
 void KeyValueStore::setBoolForKey(const std::string& key, bool value) { write(key, Value{'b', value ? 1LL : 0LL}); }
 
 void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
-    // Held, a text takes the place of the one before it, in its room.
+    // Held, a text takes the place of the one before it without a copy in between.
     if (_held && _holdWrites && _db && !isInMemory()) {
         auto it = _held->values.find(key);
-        if (it != _held->values.end() && it->second.kind == 's') {
-            std::get<std::string>(it->second.data) = value;
+        if (it != _held->values.end() && it->second && it->second->kind == 's') {
+            std::get<std::string>(it->second->data) = value;
+            if (_writeHook) _writeHook();
             return;
         }
     }
@@ -556,18 +629,7 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
 
 bool KeyValueStore::hasKey(const std::string& key) { return read(key).has_value(); }
 
-void KeyValueStore::deleteValueForKey(const std::string& key) {
-    commitHeld();
-    ensureOpen();
-    for (int attempt = 0; attempt < 2 && _statements; ++attempt) {
-        sqlite3_stmt* st = _statements->remove;
-        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        const int rc = stepPatiently(st);
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        if (rc == SQLITE_DONE || !recover(rc, "deleting", true)) return;
-    }
-}
+void KeyValueStore::deleteValueForKey(const std::string& key) { write(key, std::nullopt); }
 
 std::vector<std::string> KeyValueStore::getAllKeys() {
     commitHeld();
@@ -582,7 +644,16 @@ std::vector<std::string> KeyValueStore::getAllKeys() {
     }
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) recover(rc, "listing the keys", false);
-    return keys;
+    if (_batch.empty()) return keys;
+    std::set<std::string> merged(keys.begin(), keys.end());
+    for (const auto& [key, value] : _batch) {
+        if (value) {
+            merged.insert(key);
+        } else {
+            merged.erase(key);
+        }
+    }
+    return std::vector<std::string>(merged.begin(), merged.end());
 }
 
 }  // namespace engine

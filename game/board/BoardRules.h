@@ -3,6 +3,8 @@
 // plays afterwards (slides, merges, breaks, scores, goals, the next tile, the checks after the move).
 #pragma once
 
+#include <cstdint>
+
 #include "game/board/BoardEvent.h"
 #include "game/board/BoardState.h"
 #include "game/board/MoveDir.h"
@@ -28,6 +30,8 @@ public:
     // Each cleared cell is reported as a Break to nothing.
     void clearScreen();
 
+    // The boss falls asleep for 5 moves (the hammer, or a broken tile on `from` with its buff).
+    void sleepBoss(int from = -1);
     // One second of a time-limited level's clock; at none left the level is won or lost (reason 2).
     void updateTime();
     // The win: every step, then every second left becomes points, one at a time, and every fourth
@@ -46,6 +50,8 @@ public:
 
     // The board has no move left.
     static bool isOver(const BoardState& board);
+    // Some tile can slide or merge in some direction.
+    static bool anyTileCanMove(const BoardState& board);
     // Where a tile on `cell` moving in `dir` goes next: the neighbour if it is live, not under the
     // boss and its facing side is open; else -1.
     static int getNextStation(const BoardState& board, int cell, int dir);
@@ -64,38 +70,77 @@ private:
         int count = 0;
         int cells[4] = {-1, -1, -1, -1};
     };
-    // A slide of this move, with what a merge needs of the tile that slid (it has left the board).
+    // A slide of this move, with the tile that slid (it has left the board when it merges).
     struct Arrival {
         int from;
         int to;
         bool merge;
-        int type;
-        int compoundBuff;
-        int compoundNum;
-        bool buff;
+        TileState tile;
     };
 
     void moveOne(int cell, MoveDir dir);
-    void combineWithNext(const Arrival& mover, int target);
-    void compound(int target, const Arrival& mover);
-    void change(int cell, int newLevel, bool levelChanging);
-    void actionEnd(TileState& tile);
+    // `mover` has left the board and arrives on the tile of `target`.
+    void combineWithNext(const TileState& mover, int target);
+    void compound(int target, const TileState& mover);
+    // The level change of a merge with its goal reports (`report` false: a number only moved in).
+    void change(int cell, int newLevel, bool levelChanging, bool report);
+    void actionEnd(TileState& tile, bool levelChanging);
     void compoundEnd(int target, int& points);
     void resolve(int cell);
     void levelMoveEnd();
     void normalMoveEnd();
     void elementLogic();
-    // The checks after a move: out of steps, stuck, or the scroll that was waiting.
+    // The special tiles' change at the end of a move: the changing tile's new number, the covered
+    // tile's cover coming or going.
+    void moveChange(int cell);
+    // A merge that involved a buff takes one small tile off the board.
+    void compositionEffect(int target);
+    // Destroys the tile on `cell` where it stands, with what its going reports and pays.
+    void disappear(int cell);
+    // The cells' change at the end of a move: a trap counts down and fires.
+    void floorMoveChange(int cell);
+    // Puts the tile on `cell` in a box that keeps what it covers, or a new empty box on an empty
+    // cell; a box stays as it is. False when nothing was boxed.
+    bool boxIn(int cell);
+    // A suction hole takes the ball on it; true when it did.
+    bool suctionHole(int cell);
+    // Teleport entrances carry their tiles to their exits.
+    void teleport();
+    // The checks after a move: teleports, out of steps, stuck, or the scroll that was waiting.
     void tiledActionEnd();
     // One conversion tick's lift: the first candidate with a buff, else one at random.
     void walking(std::vector<int>& candidates, std::vector<int>& lifted);
     void moveAllFloor();
     void resetCombined();
+    // ---- monsters and the boss ----
+    // After the move each monster in the live window walks or splits into a free neighbour.
+    void monsterTurn();
+    void move(int monster, int cell);
+    // The splitter makes a walker (armoured while it is) that walks into `cell`; gives its place in the list.
+    int fission(int monster, int cell);
+    void appearMove(int monster, int cell);
+    // One hit: an armoured monster loses its armour, any other dies and leaves the list. True when it died.
+    bool die(int monster);
+    // A merge into the tile under a monster hits it.
+    void hitMonster(int target, int& points);
+    // Every boss cell beside a merge costs the boss the merged number.
+    void hitBoss(int target);
+    void payBossBuff(int cell, int kind);
+    void bossDie();
+    // The boss's turn and what the layer does with it: announce the targets, or strike them.
+    void bossTurn();
+    void aim();
+    void strike();
+    // A cell a random attack may fall on.
+    bool attackFits(int cell, int attack) const;
     void playCombo();
     // Fills a cell that was picked among the empty ones; `emptyLeft` empty cells remain besides it.
     void spawnOn(int cell, int emptyLeft);
     void recordMusic(int code);
-    void changeCondition(int kind, int delta, int number);
+    // The most telling sound recorded since the last one played, if it has one.
+    void playMusic();
+    // A goal report; `cell` is where its icon flies from (-1: nowhere).
+    void changeCondition(int kind, int delta, int number, int cell = -1);
     const Condition* getConditionForID(int kind, int number) const;
     bool campaign() const { return b.mode == kModeCampaign; }
     static int neighbour(const BoardState& board, int cell, int dir);
@@ -116,6 +161,12 @@ private:
     static constexpr int kMaxArrivals = 36;
     Arrival arrivals[kMaxArrivals];
     int arrivalCount = 0;
+    // Live cells (from the window's first) whose monster was hit this move: it is still reeling
+    // and does not walk.
+    uint64_t hitCells = 0;
+    // Merge targets of this move that involved a buff.
+    int buffTiles[kMaxArrivals];
+    int buffCount = 0;
 };
 
 // The queries every move asks many times over, kept where the compiler can inline them.
@@ -128,7 +179,7 @@ inline bool BoardRules::isCompoundResolve(const TileState& t) {
         case kTileCloud:
         case kTileDoubleCloud:
         case kTileBox:
-        case 34:
+        case kTileDoubleBox:
         case kTileTripleBox:
             return true;
         default:

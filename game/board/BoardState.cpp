@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
@@ -35,7 +36,7 @@ bool TileState::operator==(const TileState& o) const {
     return present == o.present && level == o.level && type == o.type && addType == o.addType &&
            layersLeft == o.layersLeft && compoundNum == o.compoundNum && compoundType == o.compoundType &&
            compoundBuff == o.compoundBuff && bossBuff == o.bossBuff && turnCount == o.turnCount &&
-           turnsLeft == o.turnsLeft && holdsGem == o.holdsGem && buff == o.buff && merged == o.merged;
+           turnsLeft == o.turnsLeft && covered == o.covered && holdsGem == o.holdsGem && buff == o.buff && merged == o.merged;
 }
 
 bool CellState::operator==(const CellState& o) const {
@@ -45,13 +46,48 @@ bool CellState::operator==(const CellState& o) const {
            trapCount == o.trapCount && monster == o.monster && tile == o.tile;
 }
 
+namespace {
+struct MonsterKind {
+    int type;
+    int mType;
+    int hp;
+    int smallCount;
+};
+const MonsterKind kMonsterKinds[] = {{kMonsterWalker, kMonsterWalker, 1, 0},
+                                     {kMonsterArmouredWalker, kMonsterWalker, 2, 0},
+                                     {kMonsterSplitter, kMonsterSplitter, 1, 8},
+                                     {kMonsterArmouredSplitter, kMonsterSplitter, 2, 5}};
+}  // namespace
+
+bool MonsterState::isMonsterType(int t) {
+    for (const MonsterKind& k : kMonsterKinds) {
+        if (k.type == t) return true;
+    }
+    return false;
+}
+
+void MonsterState::initMonster(int t) {
+    const MonsterKind* kind = &kMonsterKinds[0];
+    for (const MonsterKind& k : kMonsterKinds) {
+        if (k.type == t) kind = &k;
+    }
+    type = kind->type;
+    mType = kind->mType;
+    hp = kind->hp;
+    smallCount = kind->smallCount;
+}
+
 bool MonsterState::operator==(const MonsterState& o) const {
     return type == o.type && mType == o.mType && hp == o.hp && smallCount == o.smallCount && row == o.row &&
            col == o.col;
 }
 
 bool BossState::operator==(const BossState& o) const {
-    return kind == o.kind && id == o.id && hp == o.hp && hpMax == o.hpMax && buffType == o.buffType && cells == o.cells;
+    return kind == o.kind && id == o.id && hp == o.hp && hpMax == o.hpMax && buffType == o.buffType &&
+           cells == o.cells && attackTypes == o.attackTypes && attackOdds == o.attackOdds &&
+           attackCounts == o.attackCounts && buffChance == o.buffChance && currentAttack == o.currentAttack &&
+           buffToLay == o.buffToLay && attackCountdown == o.attackCountdown && sleepTurns == o.sleepTurns &&
+           enraged == o.enraged && targets == o.targets;
 }
 
 bool WallSegment::operator==(const WallSegment& o) const {
@@ -157,6 +193,7 @@ std::string BoardState::toText() const {
             if (t.compoundBuff != 0) out << " gift " << t.compoundBuff;
             if (t.bossBuff != 0) out << " boss " << t.bossBuff;
             if (t.turnCount != 0 || t.turnsLeft != 0) out << " turns " << t.turnCount << " " << t.turnsLeft;
+            if (t.covered) out << " cover";
             if (t.holdsGem) out << " gem";
             if (t.buff) out << " buff";
             out << "\n";
@@ -169,6 +206,13 @@ std::string BoardState::toText() const {
     if (boss.kind != 0) {
         out << "boss " << boss.kind << " id " << boss.id << " hp " << boss.hp << " max " << boss.hpMax << " buff "
             << boss.buffType << " cells" << joined(boss.cells) << "\n";
+        out << "boss-attacks" << joined(boss.attackTypes) << "\n";
+        out << "boss-odds" << joined(boss.attackOdds) << "\n";
+        out << "boss-counts" << joined(boss.attackCounts) << "\n";
+        out << "boss-turn attack " << boss.currentAttack << " lay " << boss.buffToLay << " countdown "
+            << boss.attackCountdown << " sleep " << boss.sleepTurns << " chance " << boss.buffChance << " enraged "
+            << (boss.enraged ? 1 : 0) << "\n";
+        out << "boss-targets" << joined(boss.targets) << "\n";
     }
     // The levels as a picture, top row first: '#' a void cell, '.' no tile, a digit or letter the level.
     for (int i = rows - 1; i >= 0; --i) {
@@ -255,6 +299,10 @@ private:
 };
 
 constexpr long kBig = 1000000000;
+// A value a map may give a cell, tile or boss as it stands (a pair, a trap's count, hit points): any
+// integer.
+constexpr long kLeast = INT_MIN;
+constexpr long kMost = INT_MAX;
 
 bool readCell(LineReader& in, BoardState& b) {
     int i = 0, j = 0;
@@ -267,9 +315,9 @@ bool readCell(LineReader& in, BoardState& b) {
         if (key == "type") {
             ok = in.integer(c.type, 0, 99);
         } else if (key == "pair") {
-            ok = in.integer(c.pair, -kBig, kBig);
+            ok = in.integer(c.pair, kLeast, kMost);
         } else if (key == "hole") {
-            ok = in.integer(c.holeSide, -kBig, kBig);
+            ok = in.integer(c.holeSide, kLeast, kMost);
         } else if (key == "top") {
             ok = in.flag(c.topOpen);
         } else if (key == "bottom") {
@@ -284,8 +332,8 @@ bool readCell(LineReader& in, BoardState& b) {
             c.framed = true;
         } else if (key == "trap") {
             c.trapArmed = true;
-            ok = in.integer(c.trapMode, -kBig, kBig) && in.integer(c.trapPeriod, -kBig, kBig) &&
-                 in.integer(c.trapCount, -kBig, kBig);
+            ok = in.integer(c.trapMode, kLeast, kMost) && in.integer(c.trapPeriod, kLeast, kMost) &&
+                 in.integer(c.trapCount, kLeast, kMost);
         } else {
             return in.fail("a cell has no \"" + key + "\"");
         }
@@ -321,7 +369,9 @@ bool readTile(LineReader& in, BoardState& b) {
         } else if (key == "boss") {
             ok = in.integer(t.bossBuff, -kBig, kBig);
         } else if (key == "turns") {
-            ok = in.integer(t.turnCount, -kBig, kBig) && in.integer(t.turnsLeft, -kBig, kBig);
+            ok = in.integer(t.turnCount, kLeast, kMost) && in.integer(t.turnsLeft, kLeast, kMost);
+        } else if (key == "cover") {
+            t.covered = true;
         } else if (key == "gem") {
             t.holdsGem = true;
         } else if (key == "buff") {
@@ -352,13 +402,22 @@ bool readMonster(LineReader& in, BoardState& b) {
 
 bool readBoss(LineReader& in, BoardState& b) {
     BossState& boss = b.boss;
-    if (!in.integer(boss.kind, 31, 32) || !in.expect("id") || !in.integer(boss.id, -kBig, kBig) || !in.expect("hp") ||
-        !in.integer(boss.hp, -kBig, kBig) || !in.expect("max") || !in.integer(boss.hpMax, -kBig, kBig) ||
-        !in.expect("buff") || !in.integer(boss.buffType, -kBig, kBig) || !in.expect("cells") ||
+    if (!in.integer(boss.kind, 31, 32) || !in.expect("id") || !in.integer(boss.id, kLeast, kMost) ||
+        !in.expect("hp") || !in.integer(boss.hp, kLeast, kMost) || !in.expect("max") ||
+        !in.integer(boss.hpMax, kLeast, kMost) || !in.expect("buff") || !in.integer(boss.buffType, kLeast, kMost) ||
+        !in.expect("cells") ||
         !in.integers(boss.cells, 0, b.rows * b.cols - 1)) {
         return false;
     }
     return true;
+}
+
+bool readBossTurn(LineReader& in, BossState& boss) {
+    return in.expect("attack") && in.integer(boss.currentAttack, -kBig, kBig) && in.expect("lay") &&
+           in.integer(boss.buffToLay, -kBig, kBig) && in.expect("countdown") &&
+           in.integer(boss.attackCountdown, -kBig, kBig) && in.expect("sleep") &&
+           in.integer(boss.sleepTurns, -kBig, kBig) && in.expect("chance") && in.integer(boss.buffChance, -kBig, kBig) &&
+           in.expect("enraged") && in.flag(boss.enraged);
 }
 
 bool readLine(LineReader& in, BoardState& b) {
@@ -458,6 +517,12 @@ bool readLine(LineReader& in, BoardState& b) {
     if (key == "tile") return readTile(in, b);
     if (key == "monster") return readMonster(in, b);
     if (key == "boss") return readBoss(in, b);
+    if (key.rfind("boss-", 0) == 0 && b.boss.kind == 0) return in.fail("\"" + key + "\" before the \"boss\" line");
+    if (key == "boss-attacks") return in.integers(b.boss.attackTypes, -kBig, kBig);
+    if (key == "boss-odds") return in.integers(b.boss.attackOdds, -kBig, kBig);
+    if (key == "boss-counts") return in.integers(b.boss.attackCounts, -kBig, kBig);
+    if (key == "boss-turn") return readBossTurn(in, b.boss);
+    if (key == "boss-targets") return in.integers(b.boss.targets, 0, b.rows * b.cols - 1);
     return in.fail("unknown line \"" + key + "\"");
 }
 

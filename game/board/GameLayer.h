@@ -244,12 +244,19 @@ private:
     // false when it ran to the end without meeting one.
     bool playEvents(const MoveOutcome& played, size_t& next, BoardEvent::Kind stop);
     void playEvent(const BoardEvent& event);
+    // What the monsters and the boss do in a move.
+    void playMonsterEvent(const BoardEvent& event);
     // What the player must find again after closing the game: the endless board and its bests.
     void commitBoard(const MoveOutcome& played);
     // Keeps the checks after a move for tiledActionEnd, replacing those of an earlier move.
     void keepAfterMove(const MoveOutcome& played, size_t next);
     void slidesEnd();
     void saveEndlessBoard();
+    // The buff of the tile on `buffCell` takes `chosen` off the board: a spark flies to it, and it
+    // lifts away; touches wait until every such tile has gone.
+    void compositionEffect(Floor* buffCell, Tiled* chosen);
+    // The tile on `entrance` is carried to `exit`, where it rests or merges.
+    void teleport(int entrance, int exit, bool merges);
     void showFloatingScore(int points, Tiled* target);
     void playCombo(int count);
     void showFailureDialog(bool plainHint);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <random>
 
 #include "engine/backend/sdl/SdlWindow.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/View.h"
@@ -38,8 +40,13 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
     }
     settings.dataDir = _options.dataDir;
     if (_options.frameGiven || _options.headless) {
-        settings.frame =
-            engine::Size(static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight));
+        engine::Size frame(static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight));
+        // A window is never smaller than its minimum; a headless frame may be any size.
+        if (!_options.headless && !_options.monkeyEvents) {
+            const engine::Size smallest = engine::sdl::SdlWindow::minimumFrameSize();
+            frame = engine::Size(std::max(frame.width, smallest.width), std::max(frame.height, smallest.height));
+        }
+        settings.frame = frame;
     }
     settings.seed = _options.seed;
     settings.clock = _options.clock;
@@ -56,6 +63,10 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
     }
     if (!_options.recordPath.empty()) {
         std::string error;
+        if (_options.relaunchEvery) {
+            std::fprintf(stderr, "merge-meadow: --record follows one game, not the lives of --relaunch\n");
+            return 2;
+        }
         if (!_recorder.open(_options.recordPath, error)) {
             std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
             return 2;
@@ -75,6 +86,24 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
             return 2;
         }
     }
+    std::optional<MonkeyLives::Life> life;
+    if (_options.monkeyEvents && _options.relaunchEvery) {
+        engine::Clock start;
+        if (_options.clock) {
+            const ClockSetting& c = *_options.clock;
+            start.setUtcOffset(c.utcOffsetSeconds);
+            start.setTime(start.fromLocalTime(c.year, c.month, c.day, c.hour, c.minute, c.second));
+        }
+        MonkeyLives lives(*_options.monkeyEvents, _options.seed.value_or(1), *_options.relaunchEvery, start.now());
+        life.emplace();
+        if (std::optional<int> status = lives.run(*life)) return *status;
+        // A child process, for one life of the game: the calendar goes on from where the last life left it.
+        settings.clock.reset();
+        engine::Clock& clock = engine::Director::getInstance()->getClock();
+        clock.setUtcOffset(_options.clock ? _options.clock->utcOffsetSeconds : std::nullopt);
+        clock.setTime(life->clock);
+        if (settings.seed) settings.seed = *settings.seed + static_cast<uint32_t>(life->index);
+    }
     _javaSide.openSharedPictures = !_options.headless;
     installDesktopJavaSide(_javaSide);
     std::string error;
@@ -91,7 +120,9 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
     }
     // Played fast, saves wait a moment and are committed together (see keepHeldWrites).
     if (_options.fast) engine::KeyValueStore::getInstance().holdWrites(true);
-    int status = _options.monkeyEvents ? runMonkey(app) : _options.headless ? runHeadless() : runWindow();
+    int status = _options.monkeyEvents ? runMonkey(app, life ? &*life : nullptr)
+                 : _options.headless   ? runHeadless()
+                                       : runWindow();
     engine::KeyValueStore::getInstance().holdWrites(false);
     _recorder.finish();
     if (status == 0 && !_options.screenshotPath.empty() && !saveScreenshot(_options.screenshotPath)) status = 1;
@@ -117,7 +148,6 @@ bool DesktopHost::takeScriptSettings(const Script& script, LaunchSettings& setti
     }
     return true;
 }
-
 ClockSetting DesktopHost::recordedClock(const std::optional<ClockSetting>& given) {
     // The calendar starts where it was asked to, or now; either way in a fixed zone, so that a
     // replay elsewhere shows the same days.
@@ -138,33 +168,38 @@ ClockSetting DesktopHost::recordedClock(const std::optional<ClockSetting>& given
     if (!clock.utcOffsetSeconds) clock.utcOffsetSeconds = static_cast<int>(local.tm_gmtoff);
     return clock;
 }
-
 void DesktopHost::toBackground() {
     _recorder.background();
     if (engine::Application* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
 }
-
 void DesktopHost::toForeground() {
     _recorder.foreground();
     if (engine::Application* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
 }
-
 void DesktopHost::resizeTo(int width, int height) {
     _recorder.resized(width, height);
     engine::Director::getInstance()->getView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
 }
-
 void DesktopHost::openLevel(int level) {
     _recorder.levelOpened(level);
     Monkey::openLevel(level);
 }
-
 void DesktopHost::keepHeldWrites() {
     // A quarter of a second of play at most waits for its commit: a crash loses no more.
     const auto now = std::chrono::steady_clock::now();
     if (now - _lastCommit < std::chrono::milliseconds(250)) return;
     _lastCommit = now;
     engine::KeyValueStore::getInstance().commitHeld();
+}
+void DesktopHost::keepCalendarWithTheWall() {
+    if (!_recorder.isOpen()) return;
+    // Recorded, the calendar moves with game time, which falls behind the wall in the background or
+    // on a slow machine: the calendar catches up, and the record says so.
+    const double wall = engine::sdl::SdlWindow::seconds();
+    if (_wallStart < 0) _wallStart = wall;
+    engine::Clock& clock = engine::Director::getInstance()->getClock();
+    const double behind = (wall - _wallStart) - clock.getManualElapsed();
+    if (behind > 1) clock.advance(behind);
 }
 
 int DesktopHost::runScript(const ScriptRunner::FrameStep& stepFrame) {
@@ -184,7 +219,7 @@ int DesktopHost::runScript(const ScriptRunner::FrameStep& stepFrame) {
     return 0;
 }
 
-int DesktopHost::runMonkey(engine::Application& app) {
+int DesktopHost::runMonkey(engine::Application& app, const MonkeyLives::Life* life) {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame = director->getView()->getFrameSize();
     auto renderer = engine::Renderer::createOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height));
@@ -193,15 +228,18 @@ int DesktopHost::runMonkey(engine::Application& app) {
     long steps = 0;
     const bool fast = _options.fast;
     const long drawEvery = fast ? 300 : 30;
-    Monkey monkey(app, _options.seed.value_or(1),
-                  [this, director, &renderer, &steps, fast, drawEvery](long most) -> long {
+    const uint32_t seed = _options.seed.value_or(1);
+    // In a life of a run with relaunches, the game asking to end ends the life; otherwise the
+    // exerciser plays on.
+    const bool playOn = life == nullptr;
+    Monkey monkey(app, seed, life ? life->index : 0,
+                  [this, director, &renderer, &steps, fast, drawEvery, playOn](long most) -> long {
                       director->setRenderer(++steps % drawEvery == 0 ? renderer.get() : nullptr);
                       const long frames = fast ? director->framesUntilNextEvent(kHeadlessStep, most) : 1;
                       _recorder.beforeStep();
                       if (director->isAnimating()) director->mainLoop(frames * kHeadlessStep);
                       _recorder.afterStep(frames);
-                      // The exerciser plays on when the game asks to end (the title's back key).
-                      if (_javaSide.quitRequested) {
+                      if (playOn && _javaSide.quitRequested) {
                           _javaSide.quitRequested = false;
                           _recorder.playedOn();
                       }
@@ -211,14 +249,51 @@ int DesktopHost::runMonkey(engine::Application& app) {
     monkey.setLifecycle([this] { toBackground(); }, [this] { toForeground(); });
     monkey.setLevelOpener([this](int level) { openLevel(level); });
     std::string failure;
-    const bool ok = monkey.run(*_options.monkeyEvents, failure);
+    Monkey::Outcome outcome = Monkey::Outcome::Finished;
+    if (life && life->before) {
+        const std::string difference = monkey.checkRelaunch(*life->before, life->orBefore);
+        if (!difference.empty()) {
+            failure = "seed " + std::to_string(seed) + ", event " + std::to_string(life->eventBefore) + ": " +
+                      life->howBefore + ", and launched again on the same data folder, " + difference;
+            outcome = Monkey::Outcome::Failed;
+        }
+    }
+    if (outcome != Monkey::Outcome::Failed) {
+        if (life) {
+            // The game asking to quit (the back key on the title) ends the life as a close does.
+            monkey.liveOnce([this] { return _javaSide.quitRequested; });
+            if (life->endEvent && life->ending == MonkeyLives::Ending::KillBetweenWrites) {
+                monkey.endLifeAtWrite(*life->endEvent, life->endWrite);
+            } else if (life->endEvent) {
+                monkey.endLifeAt(*life->endEvent, life->endFrame);
+            }
+        }
+        outcome = monkey.run(life ? life->firstEvent : 0, *_options.monkeyEvents, failure);
+    }
     director->setRenderer(nullptr);
-    if (!ok) {
+    if (life) {
+        MonkeyLives::Report report;
+        report.outcome = outcome;
+        report.failure = failure;
+        report.endedEvent = monkey.endedEvent();
+        report.endedFrame = monkey.endedFrame();
+        report.endedByQuit = monkey.endedByQuit();
+        report.visits = monkey.visits();
+        report.seen = monkey.seen();
+        report.seenBeforeWrite = monkey.seenBeforeWrite();
+        MonkeyLives::sendReport(*life, report);
+        // A kill leaves no chance for anything more: no shutdown, no buffers written out.
+        if (outcome == Monkey::Outcome::Ended && life->ending != MonkeyLives::Ending::Close && !monkey.endedByQuit()) {
+            ::raise(SIGKILL);
+        }
+        return outcome == Monkey::Outcome::Failed ? 3 : 0;
+    }
+    if (outcome == Monkey::Outcome::Failed) {
         std::fprintf(stderr, "merge-meadow: monkey: %s\n", failure.c_str());
         return 3;
     }
     std::printf("merge-meadow: monkey: %ld events, no problem found; events by screen: %s\n", *_options.monkeyEvents,
-                monkey.screensVisited().c_str());
+                monkey.visits().describe().c_str());
     std::fflush(stdout);
     return 0;
 }
@@ -261,17 +336,6 @@ int DesktopHost::runHeadless() {
     return status;
 }
 
-void DesktopHost::keepCalendarWithTheWall() {
-    if (!_recorder.isOpen()) return;
-    // Recorded, the calendar moves with game time, which falls behind the wall in the background or
-    // on a slow machine: the calendar catches up, and the record says so.
-    const double wall = engine::sdl::SdlWindow::seconds();
-    if (_wallStart < 0) _wallStart = wall;
-    engine::Clock& clock = engine::Director::getInstance()->getClock();
-    const double behind = (wall - _wallStart) - clock.getManualElapsed();
-    if (behind > 1) clock.advance(behind);
-}
-
 int DesktopHost::runWindow() {
     engine::Director* director = engine::Director::getInstance();
     engine::View* view = director->getView();
@@ -283,6 +347,12 @@ int DesktopHost::runWindow() {
         return 1;
     }
     director->setRenderer(window->getRenderer());
+    // The window manager may have given another size than the one asked for.
+    const engine::Size opened = window->getFrameSize();
+    if (opened != frame) {
+        view->setFrameSize(opened.width, opened.height);
+        view->adoptFrameShape();
+    }
     engine::Application* app = engine::Application::getInstance();
     engine::EventDispatcher* input = director->getEventDispatcher();
     // Arrow keys play a swipe over the next frames, as a finger would.

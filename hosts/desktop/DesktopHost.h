@@ -10,6 +10,7 @@
 #include "hosts/common/HostLaunch.h"
 #include "hosts/desktop/DesktopJavaSide.h"
 #include "hosts/desktop/HostOptions.h"
+#include "hosts/desktop/MonkeyLives.h"
 #include "hosts/desktop/script/Script.h"
 #include "hosts/desktop/script/ScriptRecorder.h"
 #include "hosts/desktop/script/ScriptRunner.h"
@@ -34,29 +35,32 @@ public:
 
 private:
     int runHeadless();
-    int runMonkey(engine::Application& app);
+    // With `life`, plays that life of a run with relaunches and reports to the run's parent process.
+    int runMonkey(engine::Application& app, const MonkeyLives::Life* life);
     int runWindow();
     // Runs the script with the given frame step; non-zero (with the message printed) when it fails.
     int runScript(const ScriptRunner::FrameStep& stepFrame);
-    // Played fast, commits the saves held since the last commit now and then.
-    void keepHeldWrites();
     // The seed, calendar and frame of a script's first lines, where the command line gives none;
     // false with `error` naming the line when its calendar cannot be read.
     bool takeScriptSettings(const Script& script, LaunchSettings& settings, std::string& error) const;
     static ClockSetting recordedClock(const std::optional<ClockSetting>& given);
-    // The game's trips to the background and the window's new size, as the record sees them.
+    // The game's trips to the background, the window's new size and the levels the exerciser
+    // opens, as the record sees them.
     void toBackground();
     void toForeground();
     void resizeTo(int width, int height);
     void openLevel(int level);
+    // Recorded, the calendar keeps up with the wall.
     void keepCalendarWithTheWall();
+    // Played fast, commits the saves held since the last commit now and then.
+    void keepHeldWrites();
     HostOptions _options;
-    std::chrono::steady_clock::time_point _lastCommit;
     DesktopJavaSide _javaSide;
     std::optional<Script> _script;
     bool _scriptEnded = false;  // the script quit or the host stopped under it
     ScriptRecorder _recorder;
     double _wallStart = -1;
+    std::chrono::steady_clock::time_point _lastCommit;
 };
 
 }  // namespace host

@@ -22,8 +22,8 @@ TEST(RecordTest, AScriptedGameRecordedPlaysAgainToTheSameBoard) {
         << program.read("played/out.txt");
     const std::string record = program.read("played/game.txt");
     for (const char* line :
-         {"\nseed ", "\nstart-clock ", "\nframe 480x800\n", "\ntouch down 320 345.66", "\nkey down back\n",
-          "\nkey up back\n", "\nclock +3600\n", "\nbackground\nclock +600\nforeground\n"}) {
+         {"\nseed ", "\nstart-clock ", "\nframe 480x800\n", "\ntouch down 320 ", "\ntouch move ", "\ntouch up ",
+          "\nkey down back\n", "\nkey up back\n", "\nclock +3600\n", "\nbackground\nclock +600\nforeground\n"}) {
         EXPECT_NE(record.find(line), std::string::npos) << line << "\n" << record;
     }
     // The record and one look at its end: the same board, played fast on a fresh folder.

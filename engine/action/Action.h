@@ -25,6 +25,9 @@ public:
     // next part, shows or hides its node): frames before then may be joined into one step without
     // changing what happens. 0 when that is in its next step.
     virtual double timeToNextEvent() const { return 0; }
+    // Game time until the action next changes how its node looks; 0 while it moves it. A window
+    // with nothing to show need not draw until then.
+    virtual double timeToNextChange() const { return 0; }
 
     Node* getTarget() const { return _target; }
     Node* getOriginalTarget() const { return _originalTarget; }
@@ -47,6 +50,9 @@ public:
     // The first moment later than `t` (seconds from the start; negative before the first step) at
     // which the action does something besides following its curve: its end, unless it has parts.
     virtual double nextEventAfter(double t) const;
+    // The first moment from `t` on (seconds from the start; negative before the first step) at
+    // which the action may change its node's look: `t` itself while it moves it.
+    virtual double nextChangeAfter(double t) const { return t; }
 
 protected:
     FiniteTimeAction() = default;

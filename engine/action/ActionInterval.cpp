@@ -43,6 +43,10 @@ double ActionInterval::timeToNextEvent() const {
     return std::max(0.0, nextEventAfter(_stepped ? _elapsed : -1.0) - _elapsed);
 }
 
+double ActionInterval::timeToNextChange() const {
+    return std::max(0.0, nextChangeAfter(_stepped ? _elapsed : -1.0) - _elapsed);
+}
+
 void ActionInterval::step(double dt) {
     _stepped = true;
     _elapsed += dt;
@@ -122,6 +126,25 @@ double Sequence::nextEventAfter(double t) const {
     return _duration;
 }
 
+double Sequence::nextChangeAfter(double t) const {
+    double start = 0;
+    bool running = true;  // the part that runs at `t`; those after it have not started
+    for (size_t i = 0; i < _actions.size(); ++i) {
+        const double end = _ends[i];
+        if (running && end <= t + kTolerance) {
+            start = end;
+            continue;
+        }
+        const double local = running ? t - start : -1.0;
+        const double at = _actions[i]->nextChangeAfter(local);
+        if (at < end - start - kTolerance) return start + std::max(at, running ? local : 0.0);
+        // Unchanged through this part: the next one starts where it ends.
+        running = false;
+        start = end;
+    }
+    return _duration;
+}
+
 // ---- Spawn ----
 
 Spawn::Spawn(FiniteTimeAction* const* actions, size_t count) : ActionInterval(longest(actions, count)) {
@@ -174,6 +197,14 @@ double Spawn::nextEventAfter(double t) const {
     double next = _duration;
     for (const auto& a : _actions) {
         if (a->getDuration() > t + kTolerance) next = std::min(next, a->nextEventAfter(t));
+    }
+    return next;
+}
+
+double Spawn::nextChangeAfter(double t) const {
+    double next = _duration;
+    for (const auto& a : _actions) {
+        if (a->getDuration() > t + kTolerance) next = std::min(next, std::max(t, a->nextChangeAfter(t)));
     }
     return next;
 }
@@ -232,6 +263,18 @@ double Repeat::nextEventAfter(double t) const {
     return std::min(start + d, start + _inner->nextEventAfter(t - start));
 }
 
+double Repeat::nextChangeAfter(double t) const {
+    const double d = _inner ? _inner->getDuration() : 0;
+    if (d <= 0) return _duration;
+    const double cycle = std::max(0.0, std::floor((t + kTolerance) / d));
+    if (cycle >= _times) return _duration;
+    const double start = cycle * d;
+    const double at = _inner->nextChangeAfter(t - start);
+    if (at < d - kTolerance) return start + std::max(at, t - start);
+    // Unchanged for the rest of this cycle: the next one starts again from the beginning.
+    return std::min(_duration, start + d + std::max(0.0, _inner->nextChangeAfter(-1.0)));
+}
+
 // ---- RepeatForever ----
 
 RepeatForever::RepeatForever(ActionInterval* action) : _inner(action) {}
@@ -251,6 +294,8 @@ void RepeatForever::stop() {
 }
 
 double RepeatForever::timeToNextEvent() const { return _inner ? _inner->timeToNextEvent() : 0; }
+
+double RepeatForever::timeToNextChange() const { return _inner ? _inner->timeToNextChange() : 0; }
 
 void RepeatForever::step(double dt) {
     if (!_inner) return;

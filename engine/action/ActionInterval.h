@@ -17,6 +17,7 @@ public:
     // Done in the first frame where the elapsed time reaches the duration (within 1e-6 s).
     bool isDone() const override;
     double timeToNextEvent() const override;
+    double timeToNextChange() const override;
     double getElapsed() const { return _elapsed; }
     ActionInterval* clone() const override = 0;
 
@@ -43,6 +44,7 @@ public:
     void stop() override;
     void update(float t) override;
     double nextEventAfter(double t) const override;
+    double nextChangeAfter(double t) const override;
 
 private:
     Sequence(FiniteTimeAction* const* actions, size_t count);
@@ -69,6 +71,7 @@ public:
     void stop() override;
     void update(float t) override;
     double nextEventAfter(double t) const override;
+    double nextChangeAfter(double t) const override;
 
 private:
     Spawn(FiniteTimeAction* const* actions, size_t count);
@@ -84,6 +87,7 @@ public:
     void stop() override;
     void update(float t) override;
     double nextEventAfter(double t) const override;
+    double nextChangeAfter(double t) const override;
 
 private:
     Repeat(FiniteTimeAction* action, unsigned int times);
@@ -103,6 +107,7 @@ public:
     void step(double dt) override;
     bool isDone() const override { return false; }
     double timeToNextEvent() const override;
+    double timeToNextChange() const override;
 
 private:
     explicit RepeatForever(ActionInterval* action);
@@ -113,6 +118,8 @@ class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(double duration);
     DelayTime* clone() const override;
+    // A delay changes nothing.
+    double nextChangeAfter(double) const override { return _duration; }
 
 private:
     explicit DelayTime(double duration) : ActionInterval(duration) {}

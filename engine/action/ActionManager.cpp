@@ -152,6 +152,16 @@ double ActionManager::timeToNextEvent() const {
     return next;
 }
 
+double ActionManager::timeToNextChange() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& e : _entries) {
+        if (e->dead || e->state->paused) continue;
+        next = std::min(next, e->action->timeToNextChange());
+        if (next <= 0) break;
+    }
+    return next;
+}
+
 void ActionManager::compact() {
     if (!_hasDead) return;
     _hasDead = false;

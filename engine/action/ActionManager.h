@@ -38,6 +38,8 @@ public:
     // Game time until a running action next does something besides following its curve;
     // infinity when none runs.
     double timeToNextEvent() const;
+    // Game time until a running action next changes how something looks.
+    double timeToNextChange() const;
 
 private:
     struct TargetState {

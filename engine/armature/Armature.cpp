@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
@@ -65,7 +66,8 @@ Armature::Armature(std::shared_ptr<const ArmatureData> data)
 void Armature::onEnter() {
     Node::onEnter();
     Director::getInstance()->addFrameStep(
-        this, [this](double dt) { _animation->advance(dt); }, [this] { return _animation->timeToNextEvent(); });
+        this, [this](double dt) { _animation->advance(dt); }, [this] { return _animation->timeToNextEvent(); },
+        [this] { return _animation->timeToNextChange(); });
 }
 
 void Armature::onExit() {
@@ -121,6 +123,26 @@ void Armature::showMovement(int index) {
     }
     nodes.root->setVisible(true);
     nodes.heldKey.assign(nodes.tracks.size(), -1);
+}
+
+double Armature::framesToNextPoseChange(double frame) const {
+    if (_shownMovement < 0) return std::numeric_limits<double>::infinity();
+    const MovementData& movement = _data->movements[static_cast<size_t>(_shownMovement)];
+    double next = std::numeric_limits<double>::infinity();
+    for (const TrackData& track : movement.tracks) {
+        const std::vector<KeyFrameData>& keys = track.keys;
+        auto to = std::upper_bound(keys.begin(), keys.end(), frame,
+                                   [](double f, const KeyFrameData& key) { return f < key.frame; });
+        if (to == keys.end()) continue;
+        if (to != keys.begin()) {
+            const KeyFrameData& from = *(to - 1);
+            const bool same = from.position == to->position && from.scaleX == to->scaleX && from.scaleY == to->scaleY &&
+                              from.rotation == to->rotation && from.opacity == to->opacity && from.color == to->color;
+            if (!same && from.ease != KeyEase::Hold) return 0;
+        }
+        next = std::min(next, to->frame - frame);
+    }
+    return next;
 }
 
 void Armature::applyPose(double frame) {

@@ -136,6 +136,17 @@ double ArmatureAnimation::timeToNextEvent() const {
     return std::max(0.0, movementData()->lengthInSeconds() - _elapsed);
 }
 
+double ArmatureAnimation::timeToNextChange() const {
+    const double never = std::numeric_limits<double>::infinity();
+    if (_state != State::Playing || _paused || _asleep || _still) return never;
+    const MovementData& movement = *movementData();
+    const double frames = _armature->framesToNextPoseChange(_elapsed * movement.frameRate);
+    const double untilKey = frames / movement.frameRate;
+    // A loop begins again from its first pose at its end.
+    const double untilLoop = _looping ? std::max(0.0, movement.lengthInSeconds() - _elapsed) : never;
+    return std::max(0.0, std::min(untilKey, untilLoop));
+}
+
 void ArmatureAnimation::advance(double dt) {
     wake();
     if (_state != State::Playing || _paused) return;

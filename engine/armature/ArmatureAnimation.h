@@ -68,6 +68,8 @@ public:
     void advance(double dt);
     // Game time until the next event a callback would hear of; infinity without a callback.
     double timeToNextEvent() const;
+    // Game time until the pose next changes (0 while it tweens).
+    double timeToNextChange() const;
 
 private:
     friend class Armature;

@@ -97,9 +97,10 @@ void Director::finishTransition() {
 }
 
 void Director::addFrameStep(const void* owner, std::function<void(double)> step,
-                            std::function<double()> timeToNextEvent) {
+                            std::function<double()> timeToNextEvent, std::function<double()> timeToNextChange) {
     removeFrameStep(owner);
-    _frameSteps.push_back({owner, std::move(step), std::move(timeToNextEvent), false, false});
+    _frameSteps.push_back(
+        {owner, std::move(step), std::move(timeToNextEvent), std::move(timeToNextChange), false, false});
 }
 
 void Director::removeFrameStep(const void* owner) {
@@ -173,6 +174,20 @@ double Director::timeToNextEvent() const {
     for (const FrameStep& s : _frameSteps) {
         if (next <= 0) break;
         if (!s.removed && !s.asleep) next = std::min(next, s.timeToNextEvent ? s.timeToNextEvent() : 0.0);
+    }
+    return next;
+}
+
+double Director::timeToNextChange() const {
+    if (_nextScene || _taskQueue.pending() > 0 || _eventDispatcher->hasQueuedInput()) return 0;
+    if (_paused) return std::numeric_limits<double>::infinity();
+    if (isInTransition()) return 0;
+    double next = std::min(_scheduler->timeToNextChange(), _actionManager->timeToNextChange());
+    for (const FrameStep& s : _frameSteps) {
+        if (next <= 0) break;
+        if (s.removed || s.asleep) continue;
+        next = std::min(next, s.timeToNextEvent ? s.timeToNextEvent() : 0.0);
+        next = std::min(next, s.timeToNextChange ? s.timeToNextChange() : 0.0);
     }
     return next;
 }

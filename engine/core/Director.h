@@ -71,8 +71,11 @@ public:
     // added. A step may add or remove steps (its own included) while it runs: an added step first
     // runs in the next frame, a removed one never runs again. `timeToNextEvent`, when given, says
     // how long the step will do nothing the game waits on (without it, that is never).
+    // `timeToNextChange` likewise says how long it will change nothing one sees (without it, that
+    // is never).
     void addFrameStep(const void* owner, std::function<void(double)> step,
-                      std::function<double()> timeToNextEvent = nullptr);
+                      std::function<double()> timeToNextEvent = nullptr,
+                      std::function<double()> timeToNextChange = nullptr);
     void removeFrameStep(const void* owner);
     // An asleep step is passed over (an animation that only keeps its clock reads it from
     // getGameTime instead) until it is woken.
@@ -95,6 +98,10 @@ public:
     // do exactly what that many single frames would: the frames up to and including the next one
     // in which something is due.
     long framesUntilNextEvent(double frameStep, long most) const;
+    // Game time until the next frame that may look different from the last: motion, a fade, looks
+    // that change on their own (particles), or any of the events above. A window that has shown the
+    // last frame need not run one before then, unless input comes.
+    double timeToNextChange() const;
 
     // Ends the running scene and drops every timer, action, listener and task (tests, shutdown).
     void purge();
@@ -118,6 +125,7 @@ private:
         const void* owner;
         std::function<void(double)> step;
         std::function<double()> timeToNextEvent;
+        std::function<double()> timeToNextChange;
         bool removed;
         bool asleep;
     };

@@ -155,10 +155,14 @@ void Scheduler::update(double dt) {
     compact();
 }
 
-double Scheduler::timeToNextEvent() const {
+double Scheduler::timeToNextEvent() const { return timeToNext(false); }
+
+double Scheduler::timeToNextChange() const { return timeToNext(true); }
+
+double Scheduler::timeToNext(bool withLooks) const {
     double next = std::numeric_limits<double>::infinity();
     for (const auto& e : _entries) {
-        if (e->dead || e->looksOnly || e->state->paused) continue;
+        if (e->dead || (e->looksOnly && !withLooks) || e->state->paused) continue;
         double due = 0;
         if (e->useDelay) {
             due = e->delay - e->elapsed;

@@ -65,6 +65,8 @@ public:
     // Game time until a callback is next due (0: a per-frame update runs in the next frame);
     // infinity when none waits.
     double timeToNextEvent() const;
+    // The same counting the callbacks that only change looks.
+    double timeToNextChange() const;
 
     // A target for callbacks that belong to no node; it is never paused.
     static void* globalTarget();
@@ -97,6 +99,7 @@ private:
     void tick(Entry& entry, double dt);
     void fire(Entry& entry, float dt);
     void compact();
+    double timeToNext(bool withLooks) const;
 
     std::vector<std::unique_ptr<Entry>> _entries;
     // Entries and targets are kept for the next timers: a running game allocates none for them.

@@ -23,6 +23,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr double kTimeTolerance = 1e-6;
+// How often a hidden system looks whether it is shown again.
+constexpr float kHiddenLook = 0.25f;
+const char* const kHiddenKey = "ParticleSystem::hidden";
 // The property-list blend factor that makes a glow: the destination added at full weight.
 constexpr int kBlendFactorOne = 1;
 
@@ -195,6 +198,36 @@ void ParticleSystem::stopSystem() {
     _emitCounter = 0;
 }
 
+bool ParticleSystem::isShown() const {
+    for (const Node* n = this; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    return true;
+}
+
+void ParticleSystem::restHidden(double dt) {
+    _particleCount = 0;
+    _emitCounter = 0;
+    if (_active) {
+        _elapsed += dt;
+        if (_duration != kDurationInfinity && _elapsed + kTimeTolerance >= _duration) stopSystem();
+    }
+    if (!_active && _autoRemoveOnFinish) {
+        unscheduleAllCallbacks();
+        removeFromParent();
+    }
+}
+
+void ParticleSystem::lookInWhileHidden(float dt) {
+    if (!isShown()) {
+        restHidden(dt);
+        return;
+    }
+    unschedule(kHiddenKey);
+    scheduleUpdate();
+    Director::getInstance()->getScheduler()->setLooksOnly(Scheduler::kUpdateKey, this);
+}
+
 void ParticleSystem::onEnter() {
     Node::onEnter();
     scheduleUpdate();
@@ -242,19 +275,14 @@ void ParticleSystem::addParticle(const Vec2& origin) {
 
 void ParticleSystem::update(float dt) {
     // Nobody sees a system that is hidden or under a hidden parent: it keeps its clock but makes
-    // and moves no particles (those it had go), and fills again once it is shown.
-    bool shown = true;
-    for (const Node* n = this; n && shown; n = n->getParent()) shown = n->isVisible();
-    if (!shown) {
-        _particleCount = 0;
-        _emitCounter = 0;
-        if (_active) {
-            _elapsed += dt;
-            if (_duration != kDurationInfinity && _elapsed + kTimeTolerance >= _duration) stopSystem();
-        }
-        if (!_active && _autoRemoveOnFinish) {
+    // and moves no particles (those it had go), looks in a few times a second instead of every frame,
+    // and fills again once it is shown.
+    if (!isShown()) {
+        restHidden(dt);
+        if (getParent() && !Director::getInstance()->getScheduler()->isScheduled(kHiddenKey, this)) {
             unscheduleUpdate();
-            removeFromParent();
+            schedule([this](float step) { lookInWhileHidden(step); }, kHiddenLook, kHiddenKey);
+            Director::getInstance()->getScheduler()->setLooksOnly(kHiddenKey, this);
         }
         return;
     }

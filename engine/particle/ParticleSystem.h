@@ -184,6 +184,10 @@ protected:
 
 private:
     void addParticle(const Vec2& origin);
+    bool isShown() const;
+    // Hidden: the clock runs on, with no particles.
+    void restHidden(double dt);
+    void lookInWhileHidden(float dt);
     float random11() { return _random.minusOneToOne(); }
     Color4F randomColor(const Color4F& base, const Color4F& variance);
 

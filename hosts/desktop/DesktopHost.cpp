@@ -16,7 +16,10 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/View.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/ImageCodec.h"
 #include "engine/scene/Renderer.h"
+#include "engine/scene/SceneFingerprint.h"
 #include "engine/storage/KeyValueStore.h"
 #include "hosts/common/HostLaunch.h"
 #include "hosts/desktop/AssetFolder.h"
@@ -47,6 +50,16 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
             frame = engine::Size(std::max(frame.width, smallest.width), std::max(frame.height, smallest.height));
         }
         settings.frame = frame;
+    }
+    if (!_options.headless && !_options.monkeyEvents) {
+        // The window opens as it was left, unless told its frame.
+        if (!_options.dataDir.empty()) engine::FileUtils::getInstance().setWritablePath(_options.dataDir);
+        _place = WindowPlace::load();
+        if (!_options.frameGiven && _place.width > 0) {
+            const engine::Size smallest = engine::sdl::SdlWindow::minimumFrameSize();
+            settings.frame = engine::Size(std::max(static_cast<float>(_place.width), smallest.width),
+                                          std::max(static_cast<float>(_place.height), smallest.height));
+        }
     }
     settings.seed = _options.seed;
     settings.clock = _options.clock;
@@ -341,40 +354,66 @@ int DesktopHost::runWindow() {
     engine::View* view = director->getView();
     const engine::Size frame = view->getFrameSize();
     auto window =
-        engine::sdl::SdlWindow::open(view->getTitle(), static_cast<int>(frame.width), static_cast<int>(frame.height));
+        engine::sdl::SdlWindow::open(kWindowTitle, static_cast<int>(frame.width), static_cast<int>(frame.height));
     if (!window) {
         std::fprintf(stderr, "merge-meadow: cannot open a window (try --headless)\n");
         return 1;
     }
-    director->setRenderer(window->getRenderer());
+    if (auto icon = engine::ImageCodec::loadContent("icon.png")) window->setIcon(*icon);
+    if (_place.fullscreen) window->setFullscreen(true);
     // The window manager may have given another size than the one asked for.
     const engine::Size opened = window->getFrameSize();
     if (opened != frame) {
         view->setFrameSize(opened.width, opened.height);
         view->adoptFrameShape();
     }
+    if (!window->isFullscreen())
+        _place.width = static_cast<int>(opened.width), _place.height = static_cast<int>(opened.height);
+    engine::Renderer* drawing = window->getRenderer();
+    const bool vsync = window->hasVsync();
+    const double frameInterval = vsync ? window->getRefreshInterval() : director->getAnimationInterval();
+    // Frames are drawn only when they look different from the one on show.
+    director->setRenderer(nullptr);
+    std::optional<uint64_t> shown;
+    bool redraw = true;
     engine::Application* app = engine::Application::getInstance();
     engine::EventDispatcher* input = director->getEventDispatcher();
     // Arrow keys play a swipe over the next frames, as a finger would.
     std::deque<std::pair<engine::TouchPhase, engine::Vec2>> gesture;
-    double last = engine::sdl::SdlWindow::seconds();
+    double lastFrame = engine::sdl::SdlWindow::seconds();
+    // The wait before a frame: nothing could have changed in it, so its game time is all given.
+    double quiet = 0;
     long frames = 0;
     bool closed = false;
-    auto stepFrame = [&](long) -> std::optional<ScriptRunner::Stepped> {
-        if (closed || _javaSide.quitRequested || (_options.frames && frames >= *_options.frames)) return std::nullopt;
-        auto events = window->pollEvents(*director);
+    bool away = false;  // in the background
+    auto handle = [&](const engine::sdl::SdlWindow::Events& events) {
         if (events.quit) {
+            // Closing the window keeps what going to the background keeps.
+            if (!away && app) toBackground();
             closed = true;
-            return std::nullopt;
+            return;
+        }
+        if (events.toggleFullscreen) {
+            window->setFullscreen(!window->isFullscreen());
+            _place.fullscreen = window->isFullscreen();
+            _place.save();
         }
         if (events.resized) {
             const engine::Size size = window->getFrameSize();
             resizeTo(static_cast<int>(size.width), static_cast<int>(size.height));
+            if (!window->isFullscreen())
+                _place.width = static_cast<int>(size.width), _place.height = static_cast<int>(size.height);
         }
-        if (events.hidden && app) toBackground();
-        if (events.shown && app) {
+        if (events.resized || events.exposed || events.toggleFullscreen) redraw = true;
+        if (events.hidden && app && !away) {
+            toBackground();
+            away = true;
+        }
+        if (events.shown && app && away) {
             keepCalendarWithTheWall();
             toForeground();
+            away = false;
+            redraw = true;
         }
         for (engine::KeyCode key : events.swipeKeys) {
             if (!gesture.empty() || input->hasActiveTouch()) continue;
@@ -392,32 +431,80 @@ int DesktopHost::runWindow() {
             }
             gesture.emplace_back(engine::TouchPhase::Ended, to);
         }
-        if (!gesture.empty()) {
-            input->queueTouch(gesture.front().first, gesture.front().second);
-            gesture.pop_front();
+    };
+    auto stepFrame = [&](long most) -> std::optional<ScriptRunner::Stepped> {
+        // Until there is a frame to run: input, a picture to draw again, or the next moment anything
+        // may change; the wait sleeps in the window's event queue, so that the window idles cool.
+        for (;;) {
+            if (closed || _javaSide.quitRequested || (_options.frames && frames >= *_options.frames)) {
+                return std::nullopt;
+            }
+            handle(window->pollEvents(*director));
+            if (closed) return std::nullopt;
+            if (!gesture.empty() && !input->hasQueuedInput()) {
+                input->queueTouch(gesture.front().first, gesture.front().second);
+                gesture.pop_front();
+            }
+            const double since = engine::sdl::SdlWindow::seconds() - lastFrame;
+            if (!director->isAnimating()) {
+                // In the background no frames run and no game time passes.
+                lastFrame += since;
+                window->waitForEvent(0.25);
+                continue;
+            }
+            // A script's wait for frames ends on time; while things move, frames come at the display's
+            // pace (with vsync) or 60 a second.
+            const bool urgent = redraw || input->hasQueuedInput();
+            const double due =
+                urgent ? 0 : std::max(std::min(director->timeToNextChange(), most * kHeadlessStep), frameInterval);
+            if (due <= since + 0.0005) break;
+            quiet = due;
+            window->waitForEvent(due - since);
         }
         const double now = engine::sdl::SdlWindow::seconds();
-        // Recorded, every frame is 1/60 s of game time, as headless, so that the record replays.
-        const double step = _recorder.isOpen() ? kHeadlessStep : std::min(now - last, kMaxWindowStep);
-        last = now;
-        if (director->isAnimating()) {
-            keepCalendarWithTheWall();
-            _recorder.beforeStep();
-            director->mainLoop(step);
-            _recorder.afterStep(1);
-            ++frames;
+        long ran = 1;
+        double step = 0;
+        if (_recorder.isOpen()) {
+            // Recorded, game time goes in whole frames of 1/60 s, as headless, so that the record
+            // replays; frames that changed nothing run as one step, as played fast.
+            if (now - lastFrame > 1) lastFrame = now - kHeadlessStep;
+            const long behind = std::max(1L, static_cast<long>((now - lastFrame) / kHeadlessStep + 1e-6));
+            ran = director->framesUntilNextEvent(kHeadlessStep, behind);
+            step = ran * kHeadlessStep;
+            lastFrame += step;
+        } else {
+            step = std::min(now - lastFrame, std::max(kMaxWindowStep, quiet));
+            ran = std::max(1L, std::lround(step / kHeadlessStep));
+            lastFrame = now;
         }
-        window->present();
-        const double spent = engine::sdl::SdlWindow::seconds() - now;
-        engine::sdl::SdlWindow::sleepSeconds(director->getAnimationInterval() - spent);
-        return ScriptRunner::Stepped{1, step};
+        quiet = 0;
+        keepCalendarWithTheWall();
+        _recorder.beforeStep();
+        director->mainLoop(step);
+        _recorder.afterStep(ran);
+        frames += ran;
+        engine::SceneFingerprint fingerprint(drawing->getTargetSize());
+        director->setRenderer(&fingerprint);
+        director->drawScene();
+        director->setRenderer(nullptr);
+        if (redraw || fingerprint.getFingerprint() != shown) {
+            director->setRenderer(drawing);
+            director->drawScene();
+            director->setRenderer(nullptr);
+            window->present();
+            shown = fingerprint.getFingerprint();
+            redraw = false;
+        }
+        return ScriptRunner::Stepped{ran, step};
     };
     int status = 0;
     if (_script) status = runScript(stepFrame);
     if (status == 0 && !_scriptEnded) {
-        while (stepFrame(1)) {
+        while (stepFrame(std::numeric_limits<long>::max() / 2)) {
         }
     }
+    if (!closed && !away && app) toBackground();
+    _place.save();
     director->setRenderer(nullptr);
     return status;
 }

@@ -11,6 +11,7 @@
 #include "hosts/desktop/DesktopJavaSide.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/MonkeyLives.h"
+#include "hosts/desktop/WindowPlace.h"
 #include "hosts/desktop/script/Script.h"
 #include "hosts/desktop/script/ScriptRecorder.h"
 #include "hosts/desktop/script/ScriptRunner.h"
@@ -32,6 +33,8 @@ public:
     static constexpr double kMaxWindowStep = kLongestFrameStep;
     // An arrow key's swipe, in design points.
     static constexpr float kSwipeLength = 200;
+    // The window's title: the game's name.
+    static constexpr const char* kWindowTitle = "Merge Meadow";
 
 private:
     int runHeadless();
@@ -59,6 +62,7 @@ private:
     std::optional<Script> _script;
     bool _scriptEnded = false;  // the script quit or the host stopped under it
     ScriptRecorder _recorder;
+    WindowPlace _place;
     double _wallStart = -1;
     std::chrono::steady_clock::time_point _lastCommit;
 };

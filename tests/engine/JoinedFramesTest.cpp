@@ -193,4 +193,37 @@ TEST(JoinedFramesTest, NothingWaitingJoinsUpToTheLimitAndWorkDueNextFrameJoinsNo
     director->resume();
 }
 
+TEST(JoinedFramesTest, TheNextChangeToSeeComesWithMotionOrAtTheNextKey) {
+    TestDriver driver;
+    ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/test_probe.ExportJson"));
+    Scene* scene = Scene::create();
+    driver.runScene(scene);
+    Director* director = Director::getInstance();
+    const double never = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(director->timeToNextChange(), never);
+    // A delay changes nothing until what follows it moves.
+    Node* a = Node::create();
+    scene->addChild(a);
+    a->runAction(Sequence::create(DelayTime::create(0.5), MoveBy::create(0.2, Vec2(5, 0))));
+    driver.runFrames(6);
+    EXPECT_NEAR(director->timeToNextChange(), 0.4, 1e-6);
+    driver.runFrames(25);
+    EXPECT_EQ(director->timeToNextChange(), 0);
+    a->stopAllActions();
+    EXPECT_EQ(director->timeToNextChange(), never);
+    // A movement changes its pose while it tweens; a still loop never.
+    Armature* probe = Armature::create("probe");
+    scene->addChild(probe);
+    probe->getAnimation()->play("pop");
+    driver.runFrames(1);
+    EXPECT_EQ(director->timeToNextChange(), 0);
+    // Between keys that only switch what is shown, the next change is the next key.
+    probe->getAnimation()->play("flip");
+    driver.runFrames(1);
+    EXPECT_NEAR(director->timeToNextChange(), 2.0 / 60, 1e-6);
+    probe->getAnimation()->play("idle");
+    driver.runFrames(2);
+    EXPECT_EQ(director->timeToNextChange(), never);
+}
+
 }  // namespace

@@ -156,9 +156,9 @@ TEST_F(ParticleSystemTest, AHiddenSystemKeepsItsClockButMakesNoParticles) {
     // The burst's time ran out while nobody saw it: it left as it would have.
     EXPECT_FALSE(burst->isActive());
     EXPECT_EQ(burst->getParent(), nullptr);
-    // Shown again, the endless one fills up again.
+    // Shown again, the endless one fills up again: it looks in four times a second while hidden.
     panel->setVisible(true);
-    driver.runFrames(6);
+    driver.runFrames(15 + 6);
     EXPECT_GT(endless->getParticleCount(), 0);
 }
 

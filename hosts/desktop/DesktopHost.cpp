@@ -27,15 +27,11 @@
 #include "hosts/desktop/script/SceneCapture.h"
 #include "hosts/desktop/script/ScriptRunner.h"
 
-#ifndef MM_DEFAULT_ASSET_DIR
-#define MM_DEFAULT_ASSET_DIR "assets"
-#endif
-
 namespace host {
 
 int DesktopHost::run(engine::Application& app, const std::vector<std::string>& neededAssets) {
     LaunchSettings settings;
-    settings.assetDir = _options.assetDir.empty() ? MM_DEFAULT_ASSET_DIR : _options.assetDir;
+    settings.assetDir = _options.assetDir.empty() ? findAssetFolder(neededAssets) : _options.assetDir;
     const std::string assetProblem = checkAssetFolder(settings.assetDir, neededAssets);
     if (!assetProblem.empty()) {
         std::fprintf(stderr, "merge-meadow: %s\n", assetProblem.c_str());

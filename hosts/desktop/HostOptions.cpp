@@ -14,14 +14,17 @@ bool parseLong(const std::string& text, long& value) {
 }
 }  // namespace
 
-std::string hostUsage() {
+std::string hostUsage(const std::string& assetFolder) {
     return "Usage: merge-meadow [options]\n"
            "  --headless          run without a window, 1/60 s per frame, as fast as possible\n"
            "  --fast              run headless as fast as possible: frames in which only motion happens are\n"
            "                      joined, and nothing is drawn but screenshots; the game plays the same\n"
            "  --frames N          stop after N frames (a headless run without a script stops after 600)\n"
            "  --frame WxH         frame size in pixels (default 480x800)\n"
-           "  --assets DIR        asset folder (default: the build's copy)\n"
+           "  --assets DIR        asset folder (default: \"assets\" beside the program, else the data folder\n"
+           "                      of the prefix it is installed in, else the build's copy" +
+           (assetFolder.empty() ? std::string() : "; here " + assetFolder) +
+           ")\n"
            "  --data-dir DIR      writable folder (default: $XDG_DATA_HOME/merge-meadow)\n"
            "  --clock TIME        start the calendar at TIME (\"2026-12-31 23:59:50\", local time, or with\n"
            "                      \"Z\" or \"+08:00\" for a fixed zone); it then runs with game time\n"
@@ -29,7 +32,10 @@ std::string hostUsage() {
            "  --script FILE       run the commands of FILE, one a line (see the README):\n"
            "                        wait FRAMES, seconds S, swipe up|down|left|right, drag X1 Y1 X2 Y2,\n"
            "                        tap X Y, tap NAME, wait-for NAME [FRAMES], key back,\n"
-           "                        screenshot FILE.png, dump FILE.json, clock +SECONDS, quit\n"
+           "                        screenshot FILE.png, dump FILE.json, clock +SECONDS, quit; and, as\n"
+           "                        --record writes them: touch down|move|up X Y, key down|up back,\n"
+           "                        background, foreground, frame WxH, level N, play-on, and first\n"
+           "                        seed N and start-clock TIME\n"
            "  --record FILE       write what the player does (touches, keys, trips to the background, moves\n"
            "                      of the calendar) with the seed and the calendar's start, as a script\n"
            "                      that --script FILE plays again on a fresh data folder\n"

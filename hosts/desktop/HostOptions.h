@@ -42,6 +42,7 @@ struct HostOptions {
 
 // Fills `options` from the arguments; on a bad argument returns false with `error` naming it.
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error);
-std::string hostUsage();
+// The options, with the asset folder found when one is given.
+std::string hostUsage(const std::string& assetFolder = std::string());
 
 }  // namespace host

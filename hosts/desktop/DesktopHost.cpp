@@ -113,6 +113,7 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
         clock.setTime(life->clock);
         if (settings.seed) settings.seed = *settings.seed + static_cast<uint32_t>(life->index);
     }
+    engine::Application::setLanguage(_options.language.empty() ? languageFromEnvironment() : _options.language);
     _javaSide.openSharedPictures = !_options.headless;
     installDesktopJavaSide(_javaSide);
     std::string error;

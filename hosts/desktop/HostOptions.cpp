@@ -46,7 +46,34 @@ std::string hostUsage(const std::string& assetFolder) {
            "  --level N           open campaign level N (1 to 100) as soon as the title is ready\n"
            "  --preview LAYOUT    show only the layout file LAYOUT (an asset name), for content authors\n"
            "  --screenshot FILE   save a picture of the last frame as FILE (.png or .jpg) when the run ends\n"
+           "  --lang CODE         the language of the texts: en or fr (default: the locale's, from LC_ALL,\n"
+           "                      LC_MESSAGES or LANG; English for any other)\n"
            "  --help              this text\n";
+}
+
+std::string languageOfLocale(const std::string& locale) {
+    if (locale.empty() || locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0) return "en";
+    std::string code;
+    for (char c : locale) {
+        if (c == '_' || c == '.' || c == '@' || c == '-') break;
+        if (c < 'a' || c > 'z') {
+            if (c < 'A' || c > 'Z') return "";
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        code += c;
+    }
+    return code;
+}
+
+std::string languageFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            const std::string code = languageOfLocale(value);
+            return code.size() >= 2 && code.size() <= 3 ? code : "en";
+        }
+    }
+    return "en";
 }
 
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std::string& error) {
@@ -114,6 +141,14 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
                 error = "--script needs a file";
                 return false;
             }
+        } else if (a == "--lang") {
+            if (!value(v)) return false;
+            const std::string code = languageOfLocale(v);
+            if (code.size() < 2 || code.size() > 3 || code != v) {
+                error = "--lang wants a language code such as fr or en, not \"" + v + "\"";
+                return false;
+            }
+            o.language = code;
         } else if (a == "--record") {
             if (!value(o.recordPath)) return false;
             if (o.recordPath.empty()) {

@@ -38,7 +38,14 @@ struct HostOptions {
     // A campaign level to open as soon as the title is ready.
     std::optional<int> startLevel;
     std::string screenshotPath;
+    // The language of the texts; empty: the one the system's locale names.
+    std::string language;
 };
+
+// The language a locale's name gives ("fr" for "fr_FR.UTF-8"), "en" for "C", "POSIX" or none.
+std::string languageOfLocale(const std::string& locale);
+// The language of the system's locale for messages: LC_ALL, else LC_MESSAGES, else LANG.
+std::string languageFromEnvironment();
 
 // Fills `options` from the arguments; on a bad argument returns false with `error` naming it.
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error);

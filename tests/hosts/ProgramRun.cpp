@@ -22,10 +22,10 @@ ProgramRun::~ProgramRun() {
     if (_folder.rfind("/tmp/merge-meadow-run-", 0) == 0) std::filesystem::remove_all(_folder, ignored);
 }
 
-int ProgramRun::run(const std::string& name, const std::string& arguments) const {
+int ProgramRun::run(const std::string& name, const std::string& arguments, const std::string& environment) const {
     std::filesystem::create_directories(_folder + "/" + name);
-    const std::string command =
-        "cd '" + _folder + "/" + name + "' && '" MM_PROGRAM "' " + arguments + " > out.txt 2>&1";
+    const std::string command = "cd '" + _folder + "/" + name + "' && env " + environment + " '" MM_PROGRAM "' " +
+                                arguments + " > out.txt 2>&1";
     return std::system(command.c_str());
 }
 

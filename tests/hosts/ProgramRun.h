@@ -16,8 +16,9 @@ public:
     // The scratch folder, removed at the end.
     const std::string& folder() const { return _folder; }
     // Runs the program in `folder()/name` (made if needed) with the arguments, which may name
-    // files there; its output goes to out.txt beside them. The exit status.
-    int run(const std::string& name, const std::string& arguments) const;
+    // files there, and the environment's settings ("LANG=fr_FR.UTF-8"); its output goes to out.txt
+    // beside them. The exit status.
+    int run(const std::string& name, const std::string& arguments, const std::string& environment = "") const;
     // Writes a file under the folder.
     void write(const std::string& path, const std::string& text) const;
     std::string read(const std::string& path) const;

@@ -27,6 +27,7 @@
 #include "game/bridge/UMClickAgent.h"
 #include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
+#include "game/screens/ShopScene.h"
 #include "game/widgets/ButtonArmature.h"
 #include "game/widgets/GameParticle.h"
 
@@ -267,6 +268,9 @@ void BeginScene::firstLoadStep() {
             break;
         case 80:
             GameLayer::initTileds();
+            break;
+        case 90:
+            ShopScene::initShopData();
             break;
         default:
             break;

@@ -159,6 +159,8 @@ void LoadingScene::step() {
                 prepare(BeginScene::scene());
             } else if (target == kMap) {
                 prepare(MapScene::scene(mapLevel));
+            } else if (GameScene* game = preparedGame(prepared)) {
+                game->getGameLayer()->initProp();
             }
             break;
         case 90:

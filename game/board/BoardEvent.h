@@ -49,6 +49,11 @@ struct BoardEvent {
         Seconds,     // `a` seconds left on the level's clock
         Convert,     // the win turned one step (`b` 1) or second (`b` 2) into points: `a` left
         Lift,        // the win lifts the tile at `cell` to level `a`
+        // Props.
+        Swap,       // the tiles on `cell` and `other` change places
+        Refresh,    // the tile at `cell` now shows level `a`
+        Freeze,     // the freeze has held the board `a` moves; `b` 1 when that was its last
+        Undo,       // the board is back as it was before the last move
     };
 
     Kind kind = Kind::Slide;

@@ -196,6 +196,7 @@ void BoardRules::moveAll(MoveDir dir) {
     resetCombined();
     out.add(BoardEvent::Kind::AfterMove);
     tiledActionEnd();
+    payStepGifts(0);
 }
 
 void BoardRules::moveOne(int cell, MoveDir dir) {
@@ -408,6 +409,7 @@ void BoardRules::levelMoveEnd() {
         if (b.stepsLeft > 0) --b.stepsLeft;
         out.add(BoardEvent::Kind::Steps, -1, b.stepsLeft);
     }
+    if (b.frozen) useFrozen(5);
     for (int k = 0; k < buffCount; ++k) compositionEffect(buffTiles[k]);
 }
 
@@ -458,6 +460,7 @@ void BoardRules::resetCombined() {
         TileState& t = b.cells[i].tile;
         t.compoundNum &= -static_cast<int>(t.merged);
         t.merged = false;
+        t.tempLevel = 0;
     }
 }
 

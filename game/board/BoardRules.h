@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/board/BoardEvent.h"
+#include "game/board/BoardHistory.h"
 #include "game/board/BoardState.h"
 #include "game/board/MoveDir.h"
 
@@ -32,6 +33,29 @@ public:
 
     // The boss falls asleep for 5 moves (the hammer, or a broken tile on `from` with its buff).
     void sleepBoss(int from = -1);
+
+    // ---- props ----
+    // The hammer: the tile on `cell` leaves the board, then the checks after a move.
+    void useHammer(int cell);
+    // The swap: the tiles on two cells change places, then the checks after a move. No step is used.
+    void useExchange(int first, int second);
+    // The refresh: the tile on `cell` takes another level drawn by the refresh table. False, with
+    // nothing changed, when there is no tile, it shows no number, or the table gives it no other level.
+    bool useRegresh(int cell);
+    // Adds `value` steps (props 10 and 13) or seconds (props 11 and 14) to the limit.
+    void useAddState(int id, int value);
+    // The freeze starts (true) or is called off (false); either way no move has been made in it.
+    void freeze(bool on);
+    // Undo: the board as it was before the last move kept in `history`, whose snapshot is used up.
+    // The score, the clock and the freeze stay. False when there is nothing to take back.
+    bool rollbackProp(BoardHistory& history);
+    // The start prop that places a tile: a plain tile of `level` on a random empty live cell.
+    // Gives the cell, or -1 when none is empty.
+    int startTile(int level);
+
+    // The refresh table's weights for a tile that started at `level`, entries 1 to 13; null when
+    // the table has no usable record for it.
+    static const int* refreshWeights(int level);
     // One second of a time-limited level's clock; at none left the level is won or lost (reason 2).
     void updateTime();
     // The win: every step, then every second left becomes points, one at a time, and every fourth
@@ -112,6 +136,10 @@ private:
     void walking(std::vector<int>& candidates, std::vector<int>& lifted);
     void moveAllFloor();
     void resetCombined();
+    // The end of a move while frozen: the `moves`-th move since it began ends the freeze.
+    void useFrozen(int moves);
+    // Extra steps paid by compound buffs since event `from` count once the move has been checked.
+    void payStepGifts(size_t from);
     // ---- monsters and the boss ----
     // After the move each monster in the live window walks or splits into a free neighbour.
     void monsterTurn();

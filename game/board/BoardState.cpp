@@ -36,7 +36,8 @@ bool TileState::operator==(const TileState& o) const {
     return present == o.present && level == o.level && type == o.type && addType == o.addType &&
            layersLeft == o.layersLeft && compoundNum == o.compoundNum && compoundType == o.compoundType &&
            compoundBuff == o.compoundBuff && bossBuff == o.bossBuff && turnCount == o.turnCount &&
-           turnsLeft == o.turnsLeft && covered == o.covered && holdsGem == o.holdsGem && buff == o.buff && merged == o.merged;
+           turnsLeft == o.turnsLeft && covered == o.covered && tempLevel == o.tempLevel && holdsGem == o.holdsGem &&
+           buff == o.buff && merged == o.merged;
 }
 
 bool CellState::operator==(const CellState& o) const {
@@ -107,7 +108,8 @@ bool BoardState::operator==(const BoardState& o) const {
            comboCount == o.comboCount && deadDirections == o.deadDirections && spawn == o.spawn &&
            ballStep == o.ballStep && ballsSpawned == o.ballsSpawned && boardStepLeft == o.boardStepLeft &&
            limitKind == o.limitKind && stepsLeft == o.stepsLeft && secondsLeft == o.secondsLeft && frozen == o.frozen &&
-           std::equal(starScores, starScores + 4, o.starScores) && sameGoals(goals, o.goals) && random == o.random;
+           frozenMoves == o.frozenMoves && std::equal(starScores, starScores + 4, o.starScores) &&
+           sameGoals(goals, o.goals) && random == o.random;
 }
 
 void BoardState::resize(int newRows, int newCols) {
@@ -130,6 +132,7 @@ std::string BoardState::toText() const {
     out << "score " << score << " combo " << comboCount << " dead " << deadDirections << "\n";
     out << "limit " << (limitKind == kLimitTime ? "time" : "steps") << " steps " << stepsLeft << " seconds "
         << secondsLeft << " frozen " << (frozen ? 1 : 0) << "\n";
+    if (frozenMoves != 0) out << "freeze " << frozenMoves << "\n";
     out << "stars " << starScores[1] << " " << starScores[2] << " " << starScores[3] << "\n";
     out << "spawn " << (spawn.enabled ? "on" : "off") << " start " << (spawn.startTiles ? 1 : 0) << " timed "
         << (spawn.timed ? 1 : 0) << "\n";
@@ -194,6 +197,7 @@ std::string BoardState::toText() const {
             if (t.bossBuff != 0) out << " boss " << t.bossBuff;
             if (t.turnCount != 0 || t.turnsLeft != 0) out << " turns " << t.turnCount << " " << t.turnsLeft;
             if (t.covered) out << " cover";
+            if (t.tempLevel != 0) out << " origin " << t.tempLevel;
             if (t.holdsGem) out << " gem";
             if (t.buff) out << " buff";
             out << "\n";
@@ -372,6 +376,8 @@ bool readTile(LineReader& in, BoardState& b) {
             ok = in.integer(t.turnCount, kLeast, kMost) && in.integer(t.turnsLeft, kLeast, kMost);
         } else if (key == "cover") {
             t.covered = true;
+        } else if (key == "origin") {
+            ok = in.integer(t.tempLevel, 0, kMaxTileLevel);
         } else if (key == "gem") {
             t.holdsGem = true;
         } else if (key == "buff") {
@@ -449,6 +455,7 @@ bool readLine(LineReader& in, BoardState& b) {
         return in.expect("steps") && in.integer(b.stepsLeft, -kBig, kBig) && in.expect("seconds") &&
                in.integer(b.secondsLeft, -kBig, kBig) && in.expect("frozen") && in.flag(b.frozen);
     }
+    if (key == "freeze") return in.integer(b.frozenMoves, 0, kBig);
     if (key == "stars") {
         return in.integer(b.starScores[1], 0, kBig) && in.integer(b.starScores[2], 0, kBig) &&
                in.integer(b.starScores[3], 0, kBig);

@@ -72,6 +72,7 @@ struct TileState {
     int turnCount = 0;  // the covered tile's moves in sight
     int turnsLeft = 0;  // moves until its cover comes or goes
     bool covered = false;  // the covered tile's cover shows now
+    int tempLevel = 0;     // the level it had before its first refresh since the last move; 0 none
     bool present = false;  // a tile lies on the cell
     bool holdsGem = false;
     bool buff = false;    // earned by four merging moves in a row
@@ -207,6 +208,7 @@ struct BoardState {
     int stepsLeft = 0;
     int secondsLeft = 0;
     bool frozen = false;  // the freeze prop holds the board
+    int frozenMoves = 0;  // moves made since the freeze began
     int starScores[4] = {0, 0, 0, 0};  // entries 1 to 3: the scores of one, two and three stars
 
     std::vector<Condition> goals;

@@ -24,8 +24,9 @@
 #include "game/bridge/AdvertisementManage.h"
 #include "game/bridge/MusicManage.h"
 #include "game/bridge/SPlatformMethod.h"
-#include "game/rules/BigMonster.h"
 #include "game/data/LevelManage.h"
+#include "game/props/Prop.h"
+#include "game/rules/BigMonster.h"
 #include "game/rules/Monster.h"
 
 using engine::Vec2;
@@ -51,6 +52,7 @@ GameLayer* GameLayer::create() {
 
 GameLayer::~GameLayer() {
     if (s_layer == this) s_layer = nullptr;
+    for (Prop* prop : startProps) prop->release();
     for (engine::Armature* icon : flyingIcons) icon->release();
 }
 
@@ -135,7 +137,14 @@ void GameLayer::onEnter() {
     MusicManage::playMusic("music/zhandou.mp3", true);
     if (board.mode == kModeEndless) {
         gameInit();
-    } else if (!LevelManage::getInstance()->getCondition().empty()) {
+    } else {
+        // A campaign level lands its start props first; its goals are introduced after them.
+        select_items();
+    }
+}
+
+void GameLayer::beginLevel() {
+    if (!LevelManage::getInstance()->getCondition().empty()) {
         // A campaign level starts when its goals have been introduced.
         scheduleOnce([this](float dt) { gameTarget(dt); }, 0.5f, "GameLayer::gameTarget");
     } else {
@@ -299,6 +308,9 @@ void GameLayer::gameInit() {
     size_t next = 0;
     playEvents(sideOutcome, next, BoardEvent::Kind::AfterMove);
     commitBoard(sideOutcome);
+    // Undo reaches back to here, the board before the first move.
+    history.clear();
+    snapshotCount = 1;
     if (board.mode == kModeCampaign && board.limitKind == kLimitSteps && board.spawn.timed && timedSpawnSeconds > 0) {
         schedule([this](float dt) { continuousAddTiled(dt); }, timedSpawnSeconds, "GameLayer::continuousAddTiled");
     }

@@ -11,12 +11,14 @@
 #include "engine/scene/Layer.h"
 #include "engine/tilemap/TileMap.h"
 #include "game/board/BoardEvent.h"
+#include "game/board/BoardHistory.h"
 #include "game/board/BoardState.h"
 #include "game/board/Floor.h"
 #include "game/board/MoveDir.h"
 
 class BigMonster;
 class Monster;
+class Prop;
 class Tiled;
 
 namespace engine {
@@ -24,12 +26,14 @@ class Armature;
 class ClippingNode;
 class DrawNode;
 class Event;
+class Label;
 class LayerColor;
 class Ref;
 class Touch;
 namespace ui {
 class Layout;
 class LoadingBar;
+class ScrollView;
 class TextAtlas;
 class Widget;
 }  // namespace ui
@@ -98,6 +102,58 @@ public:
     // Moves the cells, tiles and everything on them by `rows` rows (the window has moved).
     void moveAllFloor(int rows);
     void gameover(int reason);
+
+    // ---- the prop bar ----
+    // Builds the bar from the level's props; their level-scoped counts start at 0.
+    void initProp();
+    // Every bar prop's count: the level-scoped one in green while there is one, else the lasting one.
+    void updatePropNum();
+    // A button prop released: undo, extra steps or extra time.
+    void propEvent(engine::Ref* sender, int type);
+    // A check-box prop selected (arms it) or unselected (disarms it).
+    void selectedEvent(engine::Ref* sender, int type);
+    // Unselects every other check box of the bar, but not the freeze's while it runs.
+    void click_state(engine::ui::Widget* widget);
+    // True when a copy of the prop is held; otherwise the buy dialog opens and it is false.
+    bool popupBuyProp(int id);
+    // The prop's description dialog, the first time it is used on a compact screen.
+    void toPropHint(engine::ui::Widget* widget);
+    // The dark overlays with the prop's description (on), or the bubble saying why it cannot be used.
+    void useHint(engine::ui::Widget* widget, bool on);
+    void hammerProp(engine::ui::Widget* widget);
+    void exchange(engine::ui::Widget* widget);
+    void refresh(engine::ui::Widget* widget);
+    void frozen(engine::ui::Widget* widget);
+    // A touch on the board while the hammer, the swap or the refresh is armed.
+    void useHammer(const engine::Vec2& point);
+    void useExchange(const engine::Vec2& point);
+    void useRegresh(const engine::Vec2& point);
+    // A move made while frozen: the count shown, the freeze's stages, and its end.
+    void useFrozen(int movesMade, bool last);
+    // The monsters' look while the freeze holds: a stage 0 to 5, below 0 when it lets go.
+    void freezeMonsters(int stage);
+    void animation_frozen(int stage);
+    // Undo: takes back the last move.
+    void rollbackProp(engine::ui::Widget* widget);
+    // The undo snapshot before a move; false when the board keeps none (rows wait outside the window).
+    bool saveTiled();
+    // Extra steps (10) or extra time (11).
+    void useAddState(int id);
+    // A level-scoped prop paid out at a point of the layer: it flies to its button.
+    void addTempProp(int id, const engine::Vec2& point);
+    // A prop the tutorial gives.
+    void giveProp(int id);
+    // A prop just bought flies to its button.
+    void addPropEffect(int id);
+    // Lands the start props bought in the level start dialog, then the level's goals are shown.
+    void select_items();
+    void initPropButton(int id);
+    void clearUsePropState(int id);
+    // A touch on a dark overlay disarms the armed prop, unless the freeze runs.
+    void closePropState(engine::Ref* sender, int type);
+    // The bar's widget of a prop, or null.
+    engine::ui::Widget* getPropButton(int id) const;
+    const BoardHistory& getHistory() const { return history; }
 
     // ---- the backdrop ----
     void drawKuang();
@@ -198,6 +254,14 @@ public:
     std::vector<Tiled*> effectTiles;
     int propState = 0;
     int snapshotCount = 0;
+    Tiled* pickedTile = nullptr;
+    Tiled* swapFirst = nullptr;
+    Tiled* swapSecond = nullptr;
+    bool swapPicked = false;
+    engine::Armature* frozenEffect = nullptr;
+    engine::Label* frozenLabel = nullptr;
+    std::vector<engine::ui::Widget*> propButtons;
+    Floor* startTileCell = nullptr;
     float timedSpawnSeconds = 0;
     int lastDir = 0;
     bool reminderShown = false;
@@ -274,8 +338,26 @@ private:
     // The defeat flow, half a second after the game ended: a revive offer or the failure.
     void startDefeat();
     void updateEndlessBar();
+    // ---- props ----
+    Prop* barProp(engine::Ref* sender) const;
+    // How many moves undo can still take back before the next one: the undos held, those the gold
+    // buys, and those this move pays out.
+    size_t undoReach(const MoveOutcome& played) const;
+    // Plays a prop's events, then its checks 0.1 s later when it has them.
+    void playPropOutcome(const MoveOutcome& played);
+    // Where a prop's icon flies to: its button, or the limit display for steps and time.
+    engine::Vec2 propTarget(int id) const;
+    // A cell's centre on the layer.
+    engine::Vec2 cellOnLayer(int cell) const;
+    // Blocks touches while prop icons fly; the last to land lets them in again.
+    void holdTouches(bool hold);
+    void landStartProp(Prop* prop, int tag);
+    // The start props are in: the goals' introduction, or the game when the level has no goals.
+    void beginLevel();
+    engine::Node* propIcon(int id, int tag) const;
 
     BoardState board;
+    BoardHistory history;
     MoveOutcome outcome;      // the move being shown
     MoveOutcome sideOutcome;  // spawns and checks between moves
     size_t playhead = 0;
@@ -304,6 +386,13 @@ private:
     float boardScale = 1;
     bool showTopBarEndless = false;
     float mergeLabelScale = 0;
+    engine::ui::ScrollView* propBar = nullptr;
+    MoveOutcome propOutcome;  // what a prop did, shown when its animation ends
+    // Start props waiting to land, retained.
+    std::vector<Prop*> startProps;
+    int flyingProps = 0;
+    // A prop's effect is decided and its animation has not yet shown it.
+    bool propShowing = false;
     // Where each goal slot rests once the introduction has slid it down.
     std::vector<std::pair<engine::ui::Widget*, engine::Vec2>> goalSlotHomes;
     // The limit as shown: the conversion of a win counts it down on screen after the rules have.

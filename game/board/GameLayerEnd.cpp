@@ -30,6 +30,7 @@
 #include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
 #include "game/data/SResManage.h"
+#include "game/screens/BuyPropScene.h"
 #include "game/screens/OverScene.h"
 #include "game/screens/OverScene2.h"
 #include "game/screens/PauseScene.h"
@@ -267,6 +268,9 @@ engine::Node* GameLayer::toMenu(int kind) {
             unscheduleAllCallbacks();
             dialog = OverScene::create();
             if (firstStart) UMClickAgent::UMOnEvent("gamestep3", "jieshu");
+            break;
+        case 5:
+            dialog = BuyPropScene::create();
             break;
         case 6:
             dialog = ShareScene::create();

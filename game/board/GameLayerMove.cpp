@@ -20,6 +20,7 @@
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
 #include "game/bridge/MusicManage.h"
+#include "game/data/GameTools.h"
 #include "game/data/SAdminister.h"
 #include "game/rules/BigMonster.h"
 #include "game/rules/Monster.h"
@@ -49,7 +50,20 @@ void playThenRest(engine::Armature* armature, const std::string& movement, const
 bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (gameState == 2) return false;
     touchStart = touch->getLocation();
-    if (propState == 3) touchLock = false;
+    // An armed prop takes the touch for itself; the board does not move.
+    switch (propState) {
+        case 1:
+            useHammer(touchStart);
+            return false;
+        case 4:
+            useExchange(touchStart);
+            return false;
+        case 5:
+            useRegresh(touchStart);
+            return false;
+        default:
+            break;
+    }
     if (touchLock) return false;
     touchLock = true;
     return true;
@@ -83,7 +97,12 @@ void GameLayer::moveAll(MoveDir dir) {
     }
     effectTiles.clear();
     lastDir = dir;
+    const bool saved = saveTiled();
     BoardRules(board, outcome).moveAll(dir);
+    // A move that slid nothing takes its snapshot back; older ones go once undo cannot reach them.
+    if (saved && !outcome.moved) history.withdraw();
+    history.keepLast(undoReach(outcome));
+    snapshotCount = static_cast<int>(history.size()) + 1;
     // Kept before anything is shown: a game closed during the slides comes back after this move.
     commitBoard(outcome);
     playhead = 0;
@@ -304,10 +323,41 @@ void GameLayer::playEvent(const BoardEvent& e) {
         case Kind::BossDeath:
             playMonsterEvent(e);
             break;
+        case Kind::Gift:
+            if (e.cell >= 0) addTempProp(e.a, cellOnLayer(e.cell));
+            break;
+        case Kind::Swap: {
+            Floor* first = cellNode(e.cell);
+            Floor* second = cellNode(e.other);
+            Tiled* a = first->Tiled;
+            Tiled* b = second->Tiled;
+            if (!a || !b) return;
+            a->setLevel(a->Level);
+            for (Tiled* tile : {a, b}) {
+                tile->stopAllActions();
+                tile->setScale(tile->TiledScale + 0.2f);
+                tile->setLocalZOrder(100);
+                tile->setFloor(nullptr);
+            }
+            const Vec2 from = a->getPosition(), to = b->getPosition();
+            a->setFloor(second);
+            b->setFloor(first);
+            a->setPosition(from);
+            b->setPosition(to);
+            GameTools::exchange(a, second->getPosition());
+            GameTools::exchange(b, first->getPosition());
+            break;
+        }
+        case Kind::Refresh:
+            if (Tiled* tile = cellNode(e.cell)->Tiled) tile->setLevel(e.a);
+            break;
+        case Kind::Freeze:
+            useFrozen(e.a, e.b != 0);
+            break;
         case Kind::SlidesDone:
         case Kind::AfterMove:
-        case Kind::Gift:
-            // Markers, and what the prop bar shows where a level has one.
+        case Kind::Undo:
+            // Markers; an undo shows its board at once.
             break;
     }
 }

@@ -138,6 +138,17 @@ int GameTools::secondNow() {
     return t.yearDay * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
+int GameTools::dayNow() {
+    const engine::LocalTime t = getNowTime();
+    // Days from 1 January 1970 to the local date, by the civil calendar.
+    const int y = t.month <= 2 ? t.year - 1 : t.year;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (t.month + (t.month > 2 ? -3 : 9)) + 2) / 5 + t.day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
 void GameTools::seedRandom(uint32_t seed) { generator().emplace(seed); }
 
 int GameTools::random(int a, int b) {
@@ -198,7 +209,12 @@ void GameTools::box_pullDown(engine::Node* panel, engine::FiniteTimeAction* then
     }
 }
 
-void GameTools::setPopupPos(engine::Node* node) { popupPos = node->getPosition(); }
+void GameTools::setPopupPos(engine::Node* node) {
+    // Where the node is on the screen: popups are laid out in window space, and the buttons that
+    // open them sit in panels of their own.
+    engine::Node* parent = node->getParent();
+    popupPos = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
 
 void GameTools::box_popup(engine::Node* panel, engine::FiniteTimeAction* then, bool open) {
     using namespace engine;
@@ -228,15 +244,16 @@ void GameTools::prompt(engine::Node* parent, const engine::Vec2& position, float
     using namespace engine;
     if (!parent) return;
     parent->removeChildByTag(33);
+    const std::vector<std::string> pieces = splitString(text, ',');
+    // A text with fewer pieces than asked (an empty one has none) shows no bubble rather than an
+    // empty one or one read past its end.
+    if (index < 0 || index >= static_cast<int>(pieces.size())) return;
+    const std::string& shown = pieces[static_cast<size_t>(index)];
     ui::Widget* bubble = SResManage::getTempImage("Image_daojutishi");
     if (!bubble) return;
     bubble->setPosition(position);
     bubble->setScale(0.1f);
     parent->addChild(bubble, 100, 33);
-    const std::vector<std::string> pieces = splitString(text, ',');
-    // A text with fewer pieces than asked shows nothing rather than reading past its end.
-    const std::string shown =
-        index >= 0 && index < static_cast<int>(pieces.size()) ? pieces[static_cast<size_t>(index)] : "";
     if (auto* info = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByName(bubble, "Label_info")))
         info->setString(shown);
     if (lifetime != 0) {

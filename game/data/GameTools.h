@@ -41,6 +41,9 @@ public:
     static engine::LocalTime getNowTime();
     // Seconds since 1 January 00:00:00 of this year, local time.
     static int secondNow();
+    // The local calendar day as a count of days since 1 January 1970: unlike the day of the year,
+    // it tells an earlier day from a later one across years.
+    static int dayNow();
 
     // ---- random ----
     // 0 when a equals b; otherwise a + (r mod (b - a)) with r the generator's next 31-bit value.

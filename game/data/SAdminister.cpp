@@ -15,6 +15,7 @@
 #include "game/data/SResManage.h"
 #include "game/data/SXmlManage.h"
 #include "game/props/Prop.h"
+#include "game/screens/EnargyShopScene.h"
 #include "game/screens/MapScene.h"
 #include "game/screens/WinScene.h"
 
@@ -90,15 +91,22 @@ void SAdminister::initGame() {
     readOnlineSettings();
 }
 
-void SAdminister::deriveSignCount() {
-    signCount = 0;
-    const int today = GameTools::getNowTime().yearDay;
-    const int signDay = GameTools::getIntForKey("signDay", 0);
-    const int nextDay = GameTools::getIntForKey("sign", 0);
+bool SAdminister::isSignDayNew() {
+    // The calendar day of the last claim, when it was kept: only a later day is a new one, so a
+    // clock turned back gives no second claim and a year later the same date counts again.
+    const std::string lastClaim = GameTools::getStringForKey("signDate", "");
+    if (!lastClaim.empty()) return GameTools::dayNow() > GameTools::leadingInt(lastClaim);
     // A profile that never signed in has "sign" 0 and no "signDay": that is a new day too, even
     // on 1 January, whose day of the year is also 0.
-    const bool neverSigned = nextDay == 0 && GameTools::getStringForKey("signDay", "").empty();
-    if (signDay != today || neverSigned) {
+    const bool neverSigned =
+        GameTools::getIntForKey("sign", 0) == 0 && GameTools::getStringForKey("signDay", "").empty();
+    return GameTools::getIntForKey("signDay", 0) != GameTools::getNowTime().yearDay || neverSigned;
+}
+
+void SAdminister::deriveSignCount() {
+    signCount = 0;
+    const int nextDay = GameTools::getIntForKey("sign", 0);
+    if (isSignDayNew()) {
         if (nextDay == 0) {
             signCount = 1;
         } else if (nextDay >= 1 && nextDay <= 7) {
@@ -183,6 +191,8 @@ void SAdminister::initEnargy() {
             setEnargyTime();
         }
     }
+    if (MapScene::_oneself) MapScene::_oneself->updateTili();
+    if (EnargyShopScene* shop = EnargyShopScene::getMenuLayer()) shop->updateTili();
 }
 
 void SAdminister::changeEnargy(int delta) {
@@ -242,4 +252,5 @@ void SAdminister::enargyTick() {
         scheduleFullNotification();
     }
     if (MapScene::_oneself) MapScene::_oneself->updateTili();
+    if (EnargyShopScene* shop = EnargyShopScene::getMenuLayer()) shop->updateTili();
 }

@@ -45,6 +45,8 @@ public:
     void setEnargyMax(int n);
     // The per-second refill tick.
     void enargyTick();
+    // Whether today is a new day for the daily sign-in: a later calendar day than the last claim.
+    static bool isSignDayNew();
 
     virtual int getTotalGold() const { return totalGold; }
     virtual void setTotalGold(int v) { totalGold = v; }

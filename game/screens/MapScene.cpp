@@ -10,7 +10,6 @@
 #include "engine/action/ActionTransform.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
-#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
@@ -39,7 +38,15 @@
 #include "game/data/SXmlManage.h"
 #include "game/data/TextFormat.h"
 #include "game/props/Prop.h"
+#include "game/screens/BagScene.h"
+#include "game/screens/DrawLuckyScene.h"
+#include "game/screens/EnargyMaxScene.h"
+#include "game/screens/EnargyShopScene.h"
+#include "game/screens/OverflowScene.h"
 #include "game/screens/RewardScene.h"
+#include "game/screens/SetScene.h"
+#include "game/screens/ShopScene.h"
+#include "game/screens/SignScene.h"
 #include "game/screens/StartLevelScene.h"
 
 using engine::Vec2;
@@ -49,6 +56,7 @@ using engine::ui::Widget;
 MapScene* MapScene::_oneself = nullptr;
 int MapScene::mapMaxLevel = 1;
 bool MapScene::isPopupNext = true;
+ShopScene* MapScene::shopMenu = nullptr;
 std::map<std::string, engine::Armature*>& MapScene::s_donghua = *new std::map<std::string, engine::Armature*>();
 
 namespace {
@@ -154,9 +162,9 @@ bool MapScene::init() {
     });
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
-        // With no dialog of the map open, the back key belongs to the settings dialog, which opens
-        // here once the settings screen is part of the game.
+        // With no dialog of the map open, the back key opens the settings.
         if (key != engine::KeyCode::Back || getChildByName("gamemenu")) return;
+        openSettings();
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     return true;
@@ -240,6 +248,10 @@ void MapScene::onEnter() {
     placeClouds();
     placeSaucer();
     SXmlManage::getInstance()->createXml("xml/levelaward.xml");
+    if (!shopMenu) {
+        shopMenu = ShopScene::create();
+        if (shopMenu) shopMenu->retain();
+    }
     if (!startDone) scheduleOnce([this](float dt) { startUI(dt); }, 0.2f, kStartKey);
     GameTools::nodeTouchAll(this, false);
     MusicManage::playMusic("music/BGM.mp3", true);
@@ -453,7 +465,14 @@ void MapScene::placeSaucer() {
 
 void MapScene::startUI(float) {
     startDone = true;
-    // The daily sign-in is offered here first, once the sign-in dialog is part of the game.
+    SAdminister* profile = SAdminister::getInstance();
+    if (profile->getSignCount() > 0 && !profile->getIsSign()) {
+        profile->setIsSign(true);
+        if (SignScene* sign = SignScene::create()) {
+            addChild(sign, 1);
+            openDialog = sign;
+        }
+    }
     if (beginLevel == mapMaxLevel + 1) {
         SXmlManage* tables = SXmlManage::getInstance();
         const std::string* type =
@@ -473,8 +492,16 @@ void MapScene::startUI(float) {
     schedule([this](float dt) { openLevel(dt); }, 0.1f, kOpenKey);
 }
 
+bool MapScene::hasEntryDialog() const {
+    for (engine::Node* child : getChildren()) {
+        if (dynamic_cast<SignScene*>(child) || dynamic_cast<RewardScene*>(child)) return true;
+    }
+    return false;
+}
+
 void MapScene::openLevel(float) {
-    if (openDialog) return;
+    // Both entry dialogs may be open; the unlock waits for the last of them.
+    if (openDialog || hasEntryDialog()) return;
     unschedule(kOpenKey);
     if (beginLevel != mapMaxLevel + 1 || !getLevelPanel(beginLevel)) {
         GameTools::nodeTouchAll(this, true);
@@ -543,14 +570,36 @@ bool MapScene::isOfferDue(int level) {
 }
 
 void MapScene::openStartDialog() {
-    const int level = LevelManage::getInstance()->getLevel();
-    if (isOfferDue(level)) {
-        // The discount offer leads on to the start dialog; until the offer is part of the game, the
-        // start dialog opens at once.
-        engine::logOnce("MapScene:offer",
-                        "MapScene: the discount offer is not part of this build; opening the start dialog");
+    if (isOfferDue(LevelManage::getInstance()->getLevel())) {
+        // The offer stands before the start dialog, which follows it.
+        if (OverflowScene::offer()) return;
     }
     if (StartLevelScene* start = StartLevelScene::create()) addChild(start, 1);
+}
+
+void MapScene::openSettings() {
+    if (getChildByTag(SetScene::kTag)) return;
+    if (SetScene* settings = SetScene::create()) addChild(settings, 1, SetScene::kTag);
+}
+
+void MapScene::openShop(engine::ui::Widget* from, int page) {
+    if (!shopMenu || shopMenu->getParent()) return;
+    GameTools::setPopupPos(from);
+    addChild(shopMenu, 1);
+    shopMenu->toShop(page);
+}
+
+void MapScene::openEnergyDialog() {
+    // Levels are free to start below level 16, and energy means nothing there.
+    if (LevelManage::getInstance()->getMaxLevel() < kEnergyLevel) return;
+    if (SAdminister::getInstance()->getEnargyMax() > 59) {
+        if (EnargyShopScene* shop = EnargyShopScene::create()) {
+            shop->setMenuState(true);
+            addChild(shop, 1);
+        }
+    } else if (EnargyMaxScene* cap = EnargyMaxScene::create()) {
+        addChild(cap, 1);
+    }
 }
 
 void MapScene::levelEvent(engine::Ref* sender, int type) {
@@ -596,10 +645,17 @@ void MapScene::buttonEvent(engine::Ref* sender, int type) {
         return;
     }
     if (type != static_cast<int>(Widget::TouchEventType::ENDED)) return;
-    // The shop, settings, energy, bag and lucky-draw dialogs open from here once they are part of
-    // the game; until then their buttons only answer with the click.
-    if (name == "Button_shop" || name == "Image_jinbi" || name == "Button_beibao") {
+    if (name == "Button_shop" || name == "Image_jinbi") {
+        openShop(widget, name == "Button_shop" ? 0 : 1);
+    } else if (name == "Button_shezhi") {
+        openSettings();
+    } else if (name == "Image_tili") {
+        openEnergyDialog();
+    } else if (name == "Button_beibao") {
         GameTools::setPopupPos(widget);
+        if (BagScene* bag = BagScene::create()) addChild(bag, 1);
+    } else if (name == "Image_choujiang") {
+        if (DrawLuckyScene* draw = DrawLuckyScene::create()) addChild(draw, 1);
     } else if (name == "Button_kaishi") {
         LevelManage* levels = LevelManage::getInstance();
         const int newest = levels->getMaxLevel();

@@ -22,6 +22,8 @@ class Widget;
 }  // namespace ui
 }  // namespace engine
 
+class ShopScene;
+
 class MapScene : public engine::Layer {
 public:
     // A new scene holding a new map that starts at `level`: 0 for a plain visit, or the level after
@@ -80,6 +82,8 @@ public:
     static int mapMaxLevel;
     // After the unlock animation, open the new level's start dialog.
     static bool isPopupNext;
+    // The one shop of the run, made on the first visit to the map.
+    static ShopScene* shopMenu;
 
 private:
     MapScene() = default;
@@ -93,6 +97,13 @@ private:
     void placeSaucer();
     // Opens the start dialog of the catalogue's current level, or the discount offer when it is due.
     void openStartDialog();
+    void openSettings();
+    // The shop grows out of the button that opened it.
+    void openShop(engine::ui::Widget* from, int page);
+    // The cap raise while the cap can rise, else the energy shop; nothing below level 16.
+    void openEnergyDialog();
+    // The sign-in or the level award is still open.
+    bool hasEntryDialog() const;
     void finishUnlock(int level);
     engine::Vec2 panelCentre(int level) const;
     void squash(engine::Node* node);

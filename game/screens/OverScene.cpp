@@ -5,7 +5,6 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
-#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/ui/Helper.h"
@@ -23,6 +22,7 @@
 #include "game/data/SAdminister.h"
 #include "game/data/SXmlManage.h"
 #include "game/screens/MapScene.h"
+#include "game/screens/OverflowScene.h"
 
 using engine::Vec2;
 using engine::ui::Helper;
@@ -116,12 +116,8 @@ void OverScene::leave(engine::FiniteTimeAction* then) {
 
 void OverScene::continueLevel() {
     GameLayer* game = GameLayer::getGameLayer();
-    if (MapScene::isOfferDue(LevelManage::getInstance()->getLevel())) {
-        // The discount offer leads on to the start dialog; until the offer is part of the game, the
-        // start dialog opens at once.
-        engine::logOnce("OverScene:offer",
-                        "OverScene: the discount offer is not part of this build; opening the start dialog");
-    }
+    // The discount offer, when it is due, leads on to the start dialog itself.
+    if (MapScene::isOfferDue(LevelManage::getInstance()->getLevel()) && OverflowScene::offer()) return;
     if (game) game->toMenu(8);
 }
 

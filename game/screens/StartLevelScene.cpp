@@ -9,7 +9,6 @@
 #include "engine/action/ActionTransform.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
-#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/ui/CheckBox.h"
@@ -27,6 +26,7 @@
 #include "game/data/SXmlManage.h"
 #include "game/data/TextFormat.h"
 #include "game/props/Prop.h"
+#include "game/screens/EnargyShopScene.h"
 #include "game/screens/MapScene.h"
 #include "game/screens/MenuMessage.h"
 
@@ -299,15 +299,12 @@ void StartLevelScene::buttonEvent(engine::Ref* sender, int type) {
     if (name == "Button_kaishi") {
         MusicManage::playEffect("tili");
         if (profile->getEnargy() < kEnergyPrice) {
-            // The energy shop would open here; until it is part of the game the dialog stays, and
-            // the start props bought so far are given back.
+            // The start props bought so far are given back, and the energy shop takes over.
             refundSelectProp();
             showPropsUnbought();
             refreshSilver();
             if (MapScene::_oneself) MapScene::_oneself->updateGold();
-            engine::logOnce(
-                "StartLevelScene:energy",
-                "StartLevelScene: not enough energy to start, and the energy shop is not part of this build");
+            leave([] { EnargyShopScene::showOnRunningLayer(false); });
             return;
         }
         profile->changeEnargy(-kEnergyPrice);

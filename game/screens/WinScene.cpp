@@ -24,6 +24,7 @@
 #include "game/data/SAdminister.h"
 #include "game/data/SXmlManage.h"
 #include "game/data/TextFormat.h"
+#include "game/screens/DrawLuckyScene.h"
 #include "game/screens/MapScene.h"
 #include "game/screens/ShareScene.h"
 
@@ -242,9 +243,10 @@ void WinScene::effectEnd(float) {
         }
     }
     if (levels->getMaxLevel() < kFollowUpLevel) return;
-    // The lucky draw that a first three-star result opens in pop-up mode comes with the lucky-draw
-    // dialog; the medal is shown otherwise.
-    if (openLuckyDraw) return;
+    if (openLuckyDraw) {
+        if (DrawLuckyScene* draw = DrawLuckyScene::create()) addChild(draw, 10);
+        return;
+    }
     const int medal = medalType();
     if (medal == 0) return;
     if (ShareScene* share = ShareScene::create()) {

@@ -194,6 +194,11 @@ void DesktopHost::openLevel(int level) {
     _recorder.levelOpened(level);
     Monkey::openLevel(level);
 }
+void DesktopHost::giveGold(int gold) {
+    _recorder.goldGiven(gold);
+    Monkey::giveGold(gold);
+}
+
 void DesktopHost::keepHeldWrites() {
     // A quarter of a second of play at most waits for its commit: a crash loses no more.
     const auto now = std::chrono::steady_clock::now();
@@ -220,6 +225,7 @@ int DesktopHost::runScript(const ScriptRunner::FrameStep& stepFrame) {
     hooks.resize = [this](int width, int height) { resizeTo(width, height); };
     hooks.openLevel = [this](int level) { openLevel(level); };
     hooks.playOn = [this] { _javaSide.quitRequested = false; };
+    hooks.giveGold = [this](int gold) { giveGold(gold); };
     const ScriptRunner::Outcome outcome = ScriptRunner(stepFrame, hooks).run(*_script, error);
     if (outcome == ScriptRunner::Outcome::Failed) {
         std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
@@ -258,6 +264,7 @@ int DesktopHost::runMonkey(engine::Application& app, const MonkeyLives::Life* li
                   });
     monkey.setLifecycle([this] { toBackground(); }, [this] { toForeground(); });
     monkey.setLevelOpener([this](int level) { openLevel(level); });
+    monkey.setGoldGiver([this](int gold) { giveGold(gold); });
     std::string failure;
     Monkey::Outcome outcome = Monkey::Outcome::Finished;
     if (life && life->before) {

@@ -53,6 +53,7 @@ private:
     void toForeground();
     void resizeTo(int width, int height);
     void openLevel(int level);
+    void giveGold(int gold);
     // Recorded, the calendar keeps up with the wall.
     void keepCalendarWithTheWall();
     // Played fast, commits the saves held since the last commit now and then.

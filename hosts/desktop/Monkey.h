@@ -49,6 +49,10 @@ public:
     void setLevelOpener(std::function<void(int level)> open) { _openLevel = std::move(open); }
     // Opens a campaign level through the loading screen at once, as the exerciser does.
     static void openLevel(int level);
+    // The gold a purchase needs goes through this when set (a host records it), else giveGold.
+    void setGoldGiver(std::function<void(int gold)> give) { _giveGold = std::move(give); }
+    // Gives the player gold at once, as the exerciser tops up a purchase.
+    static void giveGold(int gold);
 
     // This run is one life of several: it ends at the first frame after which `quitAsked` holds, and
     // now and then within a few seconds of a dialog opening on a game (where a result is being kept).
@@ -108,6 +112,7 @@ private:
     std::function<long(long most)> _step;
     std::function<void()> _toBackground, _toForeground;
     std::function<void(int)> _openLevel;
+    std::function<void(int)> _giveGold;
     uint32_t _seed;
     Visits _visits;
     SeenState _seen;

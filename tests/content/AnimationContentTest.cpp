@@ -127,6 +127,9 @@ std::vector<Wanted> wantedMovements(const std::string& armature) {
         add(tileTable("icon"), Play::Loops);
         add({"daoju1", "ddjshuazi", "dbingfeng00", "dbingfeng05", "xing1", "xing2", "xing3"}, Play::Once);
         add({"dbingfeng01", "dbingfeng02", "dbingfeng03", "dbingfeng04", "zhengpin"}, Play::Loops);
+    } else if (armature == "bingdongdaoju") {
+        add({"bingdong1", "bingdong4"}, Play::Once);
+        add({"bingdong2", "bingdong3"}, Play::Loops);
     } else if (armature == "tongguan") {
         add({"dbgood", "dbgreat", "dbperfect", "damazing", "dbunbele", "dtongguan1"}, Play::Once);
     } else if (armature == "lvmaozi") {
@@ -151,6 +154,8 @@ std::vector<Wanted> wantedMovements(const std::string& armature) {
         for (int n = 1; n <= 4; ++n) {
             add({"chuansong_jinkou0" + std::to_string(n), "chuansong_chukou0" + std::to_string(n)}, Play::Loops);
         }
+    } else if (armature == "chaozhijiangli") {
+        add({"zhihuanyanshi", "chuiziyanshi"}, Play::Loops);
     } else if (armature == "guaiwu") {
         add({"guaiwujingzhi", "guaiwuyiding", "guaiwubingdong"}, Play::Loops);
         add({"guaiwubiaoqing1", "guaiwubiaoqing2", "guaiwubiaoqing3", "guaiwuxiaoshi", "guaiwuchuxian", "guaiwukaishi"},
@@ -174,7 +179,8 @@ std::vector<Wanted> wantedMovements(const std::string& armature) {
 TEST_F(AnimationContent, TheGamesMovementsExistAndLoopOnlyWhenIdle) {
     const char* armatures[] = {"xinpai2",       "guanka_paizhi",  "daoju1",         "tongguan",    "lvmaozi",
                                "dfengmian",     "yaogan",         "dchongwu",       "fuhuotexiao", "guaiwu",
-                               "guaiwu_kuijia", "guaiwu_fenshen", "citie_jiangbei", "chuansong_1"};
+                               "guaiwu_kuijia", "guaiwu_fenshen", "citie_jiangbei", "chuansong_1", "bingdongdaoju",
+                               "chaozhijiangli"};
     for (const char* name : armatures) {
         const std::string file = std::string("animation/") + name + ".ExportJson";
         ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(file)) << log.text();

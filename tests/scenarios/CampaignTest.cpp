@@ -21,6 +21,7 @@
 #include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
 #include "game/props/Prop.h"
+#include "game/screens/EnargyShopScene.h"
 #include "game/screens/MapScene.h"
 #include "game/screens/StartLevelScene.h"
 #include "tests/support/game/GameDriver.h"
@@ -216,11 +217,15 @@ TEST_P(StartCostTest, StartingCostsEnergyOnlyFromLevelSixteen) {
     if (c.boardComes) {
         EXPECT_EQ(profile->getTotalSilver(), 700) << c.rule;
     } else {
-        // Too little energy: nothing is spent, the prop's silver comes back and the dialog stays.
+        // Too little energy: nothing is spent, the prop's silver comes back and the energy shop
+        // takes the dialog's place.
         EXPECT_EQ(profile->getTotalSilver(), 1000) << c.rule;
         EXPECT_TRUE(StartLevelScene::selectProp.empty()) << c.rule;
-        EXPECT_FALSE(box->isSelected()) << c.rule;
-        EXPECT_EQ(startDialog(g), dialog) << c.rule;
+        EXPECT_EQ(startDialog(g), nullptr) << c.rule;
+        EnargyShopScene* shop = EnargyShopScene::getMenuLayer();
+        ASSERT_NE(shop, nullptr) << c.rule;
+        EXPECT_EQ(shop->getParent(), g.map()) << c.rule;
+        EXPECT_FALSE(shop->getMenuState()) << c.rule;
     }
 }
 

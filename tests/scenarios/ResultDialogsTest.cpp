@@ -22,6 +22,7 @@
 #include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
 #include "game/props/Prop.h"
+#include "game/screens/DrawLuckyScene.h"
 #include "game/screens/MapScene.h"
 #include "game/screens/OverScene.h"
 #include "game/screens/ReviveScene.h"
@@ -194,6 +195,12 @@ TEST(ResultDialogsTest, WinningTheLastLevelOffersNoLevelAfterIt) {
     LevelManage* levels = LevelManage::getInstance();
     EXPECT_EQ(levels->getMaxLevel(), 100);
     EXPECT_EQ(GameTools::getIntForKey("maxLevel", 0), 100);
+    // A first three-star result opens the lucky draw over the win (pop-up mode); the player
+    // closes it first.
+    if (DrawLuckyScene* draw = DrawLuckyScene::getOpen()) {
+        tapIn(g, draw, "Button_guanbi");
+        g.driver().runSeconds(0.5);
+    }
     tapIn(g, dialog, "Button_xiayiguan");
     EXPECT_EQ(LoadingScene::getLoading()->getMapLevel(), 0);
     ASSERT_TRUE(g.runUntil([&] { return g.map() && g.map()->isRunning() && !g.map()->getChildByTag(1000); }, 600));
@@ -277,7 +284,14 @@ TEST_P(MedalTest, WinsFromLevelElevenOnEarnTheirMedal) {
     g.driver().runSeconds(1);
     EXPECT_EQ(shown->getAnimation()->getCurrentMovementID(), c.rest);
     tapIn(g, medal, "Button_fenxiang");
-    ASSERT_TRUE(g.runUntil([&] { return medal->getParent() == nullptr; }, 30));
+    // The medal is freed once it has gone: look for it among the dialog's children instead.
+    ASSERT_TRUE(g.runUntil(
+        [&] {
+            const auto& children = dialog->getChildren();
+            return std::none_of(children.begin(), children.end(),
+                                [](engine::Node* child) { return dynamic_cast<ShareScene*>(child) != nullptr; });
+        },
+        30));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -167,6 +167,13 @@ bool parseCommand(const std::string& line, ScriptCommand& c, std::string& what) 
             return false;
         }
         c.from = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+    } else if (verb == "gold") {
+        if (args != 1 || words[1].size() < 2 || words[1][0] != '+' || !toFrames(words[1].substr(1), c.frames) ||
+            c.frames > 1000000000) {
+            what = "gold wants +N";
+            return false;
+        }
+        c.kind = ScriptCommand::Kind::Gold;
     } else if (verb == "play-on") {
         if (args != 0) {
             what = "play-on takes nothing";

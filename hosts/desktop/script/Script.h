@@ -23,6 +23,8 @@
 //     frame WxH                  the window is resized to that many pixels
 //     level N                    campaign level N opens through the loading screen, as the
 //                                exerciser opens it (the program only)
+//     gold +N                    the player is given N gold, as the exerciser tops up a purchase
+//                                (the program only)
 //     play-on                    the game asked to end, and the run goes on (the exerciser's does)
 //
 // and starts with the run's settings, which only the program takes, before any other command
@@ -65,6 +67,7 @@ struct ScriptCommand {
         StartClock,  // `text`, checked by the program, which starts the calendar there
         Level,       // `frames` holds the level
         PlayOn,
+        Gold,  // `frames` holds the gold
     };
     // The frames a wait-for runs at most unless it says.
     static constexpr long kDefaultWaitFrames = 600;

@@ -89,6 +89,11 @@ void ScriptRecorder::levelOpened(int level) {
 
 void ScriptRecorder::playedOn() { line("play-on"); }
 
+void ScriptRecorder::goldGiven(int gold) {
+    noteClock();
+    line("gold +" + std::to_string(gold));
+}
+
 void ScriptRecorder::finish() {
     if (!_file) return;
     noteClock();

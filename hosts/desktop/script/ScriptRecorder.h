@@ -36,6 +36,7 @@ public:
     void foreground();
     void resized(int width, int height);
     void levelOpened(int level);
+    void goldGiven(int gold);
     // The game asked to end and the run went on.
     void playedOn();
     // The frames since the last line; the file is closed.

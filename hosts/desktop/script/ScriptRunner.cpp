@@ -196,6 +196,9 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error
             case ScriptCommand::Kind::Frame:
                 _hooks.resize(static_cast<int>(c.from.x), static_cast<int>(c.from.y));
                 break;
+            case ScriptCommand::Kind::Gold:
+                if (_hooks.giveGold) _hooks.giveGold(static_cast<int>(c.frames));
+                break;
             case ScriptCommand::Kind::PlayOn:
                 if (_hooks.playOn) _hooks.playOn();
                 break;

@@ -38,6 +38,8 @@ public:
         std::function<void(int level)> openLevel;
         // Forgets that the game asked to end; without one, nothing.
         std::function<void()> playOn;
+        // Gives the player gold; without one, nothing.
+        std::function<void(int gold)> giveGold;
     };
 
     explicit ScriptRunner(FrameStep stepFrame, Hooks hooks = {});

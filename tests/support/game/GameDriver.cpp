@@ -25,6 +25,7 @@ GameDriver::~GameDriver() {
 
 void GameDriver::launch(engine::TargetPlatform platform) {
     engine::KeyValueStore::getInstance().openFile(_driver.dataDir() + "/store.db");
+    if (!offerDailyGift && GameTools::getStringForKey("sign", "").empty()) GameTools::saveIntForKey("sign", 8);
     _app = new AppDelegate();
     _app->setTargetPlatform(platform);
     _app->applicationDidFinishLaunching();

@@ -25,6 +25,9 @@ public:
 
     // Runs the application's start-up as on that platform; the title scene starts.
     void launch(engine::TargetPlatform platform = engine::TargetPlatform::Desktop);
+    // Unless this is set before `launch`, the profile has had its seven daily gifts, so the map
+    // opens without the sign-in in front of it.
+    bool offerDailyGift = false;
     AppDelegate& app() { return *_app; }
     testing_support::TestDriver& driver() { return _driver; }
     engine::RecordingAudioBackend& audio() { return *_audio; }

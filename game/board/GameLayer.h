@@ -204,6 +204,8 @@ public:
     // A time-limited level's countdown animation, then its clock.
     void timeBegin();
     void updateTime(float dt);
+    // The level's clock or its timer for new tiles is running.
+    bool timersRunning() const;
     // The goal icon of the icon skeleton for a goal, or "" when it has none.
     static std::string conditionIcon(int code, int number);
     int getIntroState() const { return introState; }

@@ -33,7 +33,8 @@ using engine::ui::Widget;
 
 const char* const kLanguages[] = {"en", "fr"};
 
-// The tables with texts a player reads, each with those of its fields that are texts.
+// The tables with texts a player reads, each with those of its fields that are texts. (The levels'
+// goals are still being written: they show in English until they have their table.)
 const struct {
     const char* path;
     std::vector<std::string> fields;
@@ -41,7 +42,6 @@ const struct {
 } kTables[] = {
     {"xml/word.xml", {"word"}, false},
     {"xml/gamehint.xml", {"hint"}, false},
-    {"xml/level.xml", {"info", "reviveword"}, false},
     {"xml/daoju.xml", {"name", "firsthint"}, false},
     {"xml/daoju.xml", {"hint", "nohint"}, true},
 };

@@ -216,6 +216,21 @@ void BM_Startup(benchmark::State& state) {
 }
 BENCHMARK(BM_Startup)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The same start-up drawn nowhere: the engine and the game alone, with the frames the title's first
+// load takes (it loads a piece a frame).
+void BM_StartupUpdate(benchmark::State& state) {
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        Game game;
+        Director::getInstance()->setRenderer(nullptr);
+        const unsigned long firstFrame = Director::getInstance()->getTotalFrames();
+        if (!game.titleReady()) return state.SkipWithError("no title");
+        state.counters["startup_update_cpu_ms"] = (cpuSeconds() - start) * 1000;
+        state.counters["frames_to_title"] = static_cast<double>(Director::getInstance()->getTotalFrames() - firstFrame);
+    }
+}
+BENCHMARK(BM_StartupUpdate)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_EndlessRunMemory(benchmark::State& state) {
     for (auto _ : state) {
         Game game;

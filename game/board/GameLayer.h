@@ -32,6 +32,7 @@ class Ref;
 class Touch;
 namespace ui {
 class Layout;
+class LoadingBar;
 class ScrollView;
 class TextAtlas;
 class Widget;
@@ -203,6 +204,8 @@ public:
     // A time-limited level's countdown animation, then its clock.
     void timeBegin();
     void updateTime(float dt);
+    // The level's clock or its timer for new tiles is running.
+    bool timersRunning() const;
     // The goal icon of the icon skeleton for a goal, or "" when it has none.
     static std::string conditionIcon(int code, int number);
     int getIntroState() const { return introState; }
@@ -373,6 +376,11 @@ private:
     engine::ui::Widget* topBar = nullptr;
     engine::ui::Widget* endlessBar = nullptr;
     engine::ui::TextAtlas* scoreLabel = nullptr;
+    // Widgets a score changes, found once: the score looks them up on every merge.
+    engine::ui::LoadingBar* starBar = nullptr;
+    engine::ui::Widget* starBarSparkle = nullptr;
+    engine::ui::Widget* starImages[3] = {};
+    engine::ui::TextAtlas* mergeLabel = nullptr;
     engine::Node* boardBackground = nullptr;
     engine::ClippingNode* backdrop = nullptr;
     engine::ClippingNode* rowClip = nullptr;

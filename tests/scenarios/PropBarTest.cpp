@@ -459,7 +459,7 @@ TEST_F(ExtraStepsTest, ExtraStepsWakeAtNineteenAndSaveALevelOneStepFromDefeat) {
 TEST(PropBarTimeTest, ExtraTimeWakesAtTwentyNineSecondsAndAddsItsSeconds) {
     GameDriver g;
     g.launch();
-    ASSERT_TRUE(g.openLevel(7));
+    ASSERT_TRUE(g.openLevel(75));  // a timed level whose bar has the extra time
     GameLayer* game = g.game();
     Prop* time = holding(11, 1);
     Widget* button = game->getPropButton(11);

@@ -23,8 +23,8 @@ namespace {
 
 // The level that holds every special tile and cell, and the monster and boss levels.
 constexpr int kShowcase = 10;
-constexpr int kMonsterLevel = 11;
-constexpr int kBossLevel = 12;
+constexpr int kMonsterLevel = 61;
+constexpr int kBossLevel = 68;
 
 // What the screen shows against the board's state: "" when they agree.
 std::string mismatch(GameLayer* game, const BoardState& expected) {

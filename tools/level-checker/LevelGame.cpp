@@ -1,11 +1,9 @@
 // A game on the rules alone, with the level's clock kept by the pace of the swipes.
 #include "tools/level-checker/LevelGame.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "game/board/BoardRules.h"
 #include "tools/level-checker/GoalCodes.h"
+#include "tools/level-checker/LevelClock.h"
 
 int LevelGame::goalsLeft(const BoardState& b) {
     int left = 0;
@@ -26,14 +24,10 @@ GameResult LevelGame::play(const BoardState& start, const GamePlan& plan) {
     LevelBot bot(start, plan.bot, plan.playerSeed);
     RulesRandom dice(plan.playerSeed);
 
-    // The clock's second and the timed tile come between swipes: a swipe every 1 / pace seconds,
-    // from the moment the clock starts. A second and a tile due at once come in that order, as
-    // their timers were started.
+    // The clock's seconds and the timed tiles come between swipes: a swipe every 1 / pace seconds,
+    // from the moment the timers start.
+    LevelClock clock(start, plan.timedSpawnSeconds);
     const bool timeLimit = b.limitKind == kLimitTime;
-    const bool timedSpawn = b.spawn.timed && plan.timedSpawnSeconds > 0;
-    const double never = std::numeric_limits<double>::infinity();
-    double nextSecond = timeLimit ? 1.0 : never;
-    double nextSpawn = timedSpawn ? plan.timedSpawnSeconds : never;
     const double pace = plan.pace > 0 ? plan.pace : 1.0;
 
     const auto finish = [&](GameResult::End end) {
@@ -62,19 +56,9 @@ GameResult LevelGame::play(const BoardState& start, const GamePlan& plan) {
     };
 
     for (;;) {
-        const double now = r.swipes / pace;
-        while (std::min(nextSecond, nextSpawn) <= now) {
-            if (nextSecond <= nextSpawn) {
-                BoardRules(b, out).updateTime();
-                nextSecond += 1;
-            } else {
-                BoardRules(b, out).continuousAddTiled();
-                nextSpawn += plan.timedSpawnSeconds;
-                for (const BoardEvent& e : out.events) r.timedTiles += e.kind == BoardEvent::Kind::Spawn ? 1 : 0;
-            }
-            if (out.won()) return finish(GameResult::End::Won);
-            if (out.lostReason() >= 0) return finish(lost(out.lostReason()));
-        }
+        const bool ended = clock.runUntil(b, out, r.swipes / pace);
+        r.timedTiles = clock.timedTiles();
+        if (ended) return finish(out.won() ? GameResult::End::Won : lost(out.lostReason()));
         if (r.swipes >= plan.maxSwipes) return finish(GameResult::End::TooLong);
         const MoveDir dir = plan.player == GamePlan::Player::Bot ? bot.choose(b) : LevelBot::randomMove(b, dice);
         BoardRules(b, out).moveAll(dir);

@@ -2,6 +2,7 @@
 #include "engine/base/Geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -25,6 +26,16 @@ Rect Rect::unionWithRect(const Rect& r) const {
     float maxX = std::max(getMaxX(), r.getMaxX());
     float maxY = std::max(getMaxY(), r.getMaxY());
     return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+Rect fitCentred(const Size& content, const Size& frame) {
+    if (content.width <= 0 || content.height <= 0 || frame.width <= 0 || frame.height <= 0) {
+        return Rect(Vec2::ZERO, frame);
+    }
+    const float scale = std::min(frame.width / content.width, frame.height / content.height);
+    const float width = std::min(frame.width, std::round(content.width * scale));
+    const float height = std::min(frame.height, std::round(content.height * scale));
+    return Rect(std::floor((frame.width - width) / 2), std::floor((frame.height - height) / 2), width, height);
 }
 
 }  // namespace engine

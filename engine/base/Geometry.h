@@ -96,4 +96,9 @@ struct Rect {
     static const Rect ZERO;
 };
 
+// The largest rectangle of `content`'s shape inside `frame`, centred, with whole-unit edges:
+// where a picture of that shape shows whole. Origin at the frame's top left corner; the whole
+// frame when either size is empty.
+Rect fitCentred(const Size& content, const Size& frame);
+
 }  // namespace engine

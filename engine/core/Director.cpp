@@ -145,6 +145,7 @@ void Director::mainLoop(double dt) {
 
 void Director::drawScene() {
     if (!_renderer) return;
+    if (_view) _renderer->setBarColor(_view->getBarColor());
     _renderer->beginFrame(getWinSize());
     if (_runningScene) _runningScene->visit(_renderer, AffineTransform::IDENTITY, 255, Color3B::WHITE);
     _renderer->endFrame();

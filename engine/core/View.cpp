@@ -1,6 +1,8 @@
 // The drawing view and the design resolution policy.
 #include "engine/core/View.h"
 
+#include <algorithm>
+
 namespace engine {
 
 View::View(const std::string& title, const Size& frame, float zoom)
@@ -12,42 +14,60 @@ View* View::createWithRect(const std::string& title, const Rect& frame, float zo
     return view;
 }
 
-void View::setFrameSize(float width, float height) {
-    _frameSize = Size(width, height);
-    updateVisibleSize();
-}
+void View::setFrameSize(float width, float height) { _frameSize = Size(width, height); }
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     _designSize = Size(width, height);
     _policy = policy;
-    updateVisibleSize();
+    adoptFrameShape();
 }
 
-void View::updateVisibleSize() {
-    if (_frameSize.width <= 0 || _frameSize.height <= 0) {
+void View::setShortestVisibleHeight(float height) {
+    _shortestHeight = height;
+    adoptFrameShape();
+}
+
+void View::adoptFrameShape() {
+    if (_frameSize.width <= 0 || _frameSize.height <= 0 || _designSize.width <= 0 || _designSize.height <= 0) {
         _visibleSize = _designSize;
         return;
     }
-    if (_policy == ResolutionPolicy::FixedWidth) {
-        _visibleSize = Size(_designSize.width, _designSize.width * _frameSize.height / _frameSize.width);
-    } else {
-        _visibleSize = Size(_designSize.height * _frameSize.width / _frameSize.height, _designSize.height);
+    const float followingHeight = _designSize.width * _frameSize.height / _frameSize.width;
+    switch (_policy) {
+        case ResolutionPolicy::FixedWidth:
+            _visibleSize = Size(_designSize.width, followingHeight);
+            break;
+        case ResolutionPolicy::FixedHeight:
+            _visibleSize = Size(_designSize.height * _frameSize.width / _frameSize.height, _designSize.height);
+            break;
+        case ResolutionPolicy::FixedWidthWithBars:
+            _visibleSize =
+                Size(_designSize.width, std::max(followingHeight, _shortestHeight > 0 ? _shortestHeight : _designSize.height));
+            break;
     }
 }
 
+Rect View::getViewport() const { return fitCentred(_visibleSize, _frameSize); }
+
 float View::getScale() const {
     if (_visibleSize.width <= 0) return 1;
-    return _frameSize.width / _visibleSize.width;
+    return getViewport().size.width / _visibleSize.width;
 }
 
 Vec2 View::frameToDesign(const Vec2& p) const {
-    const float s = getScale();
-    return Vec2(p.x / s, (_frameSize.height - p.y) / s);
+    const Rect viewport = getViewport();
+    if (_visibleSize.width <= 0 || _visibleSize.height <= 0 || viewport.size.width <= 0 || viewport.size.height <= 0) {
+        return p;
+    }
+    return Vec2((p.x - viewport.origin.x) * _visibleSize.width / viewport.size.width,
+                (viewport.getMaxY() - p.y) * _visibleSize.height / viewport.size.height);
 }
 
 Vec2 View::designToFrame(const Vec2& p) const {
-    const float s = getScale();
-    return Vec2(p.x * s, _frameSize.height - p.y * s);
+    const Rect viewport = getViewport();
+    if (_visibleSize.width <= 0 || _visibleSize.height <= 0) return p;
+    return Vec2(viewport.origin.x + p.x * viewport.size.width / _visibleSize.width,
+                viewport.getMaxY() - p.y * viewport.size.height / _visibleSize.height);
 }
 
 }  // namespace engine

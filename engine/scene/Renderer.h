@@ -48,12 +48,16 @@ public:
     virtual ~Renderer() = default;
 
     // ---- frames ----
-    // Starts a frame showing `designSize` design units across the whole target, cleared to the
-    // clear colour (opaque black unless set; none keeps what the target holds).
+    // Starts a frame showing `designSize` design units whole and centred on the target (across
+    // all of it when their shapes agree), cleared to the clear colour (opaque black unless set;
+    // none keeps what the target holds). The rest of the target is bars of the bar colour, and
+    // nothing is drawn on them.
     virtual void beginFrame(const Size& designSize) = 0;
     virtual void endFrame() = 0;
     void setClearColor(const std::optional<Color4B>& color) { _clearColor = color; }
     const std::optional<Color4B>& getClearColor() const { return _clearColor; }
+    void setBarColor(const Color4B& color) { _barColor = color; }
+    const Color4B& getBarColor() const { return _barColor; }
 
     // ---- drawing ----
     // Triangles: every three indices, or every three vertices when there are no indices.
@@ -98,6 +102,7 @@ public:
 
 protected:
     std::optional<Color4B> _clearColor = Color4B::BLACK;
+    Color4B _barColor = Color4B::BLACK;
     RenderStats _stats;
 };
 

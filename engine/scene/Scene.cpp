@@ -2,6 +2,7 @@
 #include "engine/scene/Scene.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/View.h"
 
 namespace engine {
 
@@ -18,6 +19,8 @@ Scene* Scene::create() {
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    // A new screen is laid out for the frame as it is now, even when the one on show was not.
+    if (View* view = Director::getInstance()->getView()) view->adoptFrameShape();
     setContentSize(Director::getInstance()->getWinSize());
     return true;
 }

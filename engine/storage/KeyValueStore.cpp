@@ -8,6 +8,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <set>
 #include <variant>
 
 #include "engine/base/Log.h"
@@ -145,11 +146,6 @@ struct KeyValueStore::Statements {
     }
 };
 
-struct KeyValueStore::Value {
-    char kind;  // 'i', 'b' or 's', as in the file
-    std::variant<long long, std::string> data;
-};
-
 KeyValueStore& KeyValueStore::getInstance() {
     static KeyValueStore store;
     return store;
@@ -168,6 +164,8 @@ void KeyValueStore::closeConnection() {
 void KeyValueStore::close() {
     closeConnection();
     _path.clear();
+    // A batch still open belongs to the store it was begun on.
+    _batch.clear();
 }
 
 void KeyValueStore::ensureOpen() {
@@ -179,7 +177,9 @@ void KeyValueStore::openInMemory() {
     fallBackToMemory();
 }
 
-bool KeyValueStore::openFile(const std::string& path) {
+bool KeyValueStore::openFile(const std::string& file) {
+    // A copy: the path may be the store's own, which close() clears.
+    const std::string path = file;
     close();
     _path = path;
     Opened opened = openConnection(path);
@@ -215,7 +215,8 @@ bool KeyValueStore::openFile(const std::string& path) {
     return false;
 }
 
-bool KeyValueStore::openFileReadOnly(const std::string& path) {
+bool KeyValueStore::openFileReadOnly(const std::string& file) {
+    const std::string path = file;
     close();
     _path = path;
     const Opened opened = copyReadOnly(path);
@@ -390,6 +391,19 @@ void KeyValueStore::keepInMemoryFromNow(int code) {
     fallBackToMemory();
 }
 
+void KeyValueStore::detachFromFile() {
+    if (!_db || isInMemory()) return;
+    _statements.reset();
+    sqlite3* file = _db;
+    _db = nullptr;
+    if (copyIntoMemory(file) == SQLITE_OK) {
+        _path.clear();
+    } else {
+        fallBackToMemory();
+    }
+    sqlite3_close_v2(file);
+}
+
 bool KeyValueStore::recover(int code, const char* what, bool writing) {
     // Another process set a damaged file aside and made a new one: use the new one.
     if (code == SQLITE_READONLY_DBMOVED && !isInMemory()) {
@@ -414,6 +428,9 @@ bool KeyValueStore::recover(int code, const char* what, bool writing) {
 }
 
 std::optional<KeyValueStore::Value> KeyValueStore::read(const std::string& key) {
+    for (auto it = _batch.rbegin(); it != _batch.rend(); ++it) {
+        if (it->first == key) return it->second;
+    }
     ensureOpen();
     for (int attempt = 0; attempt < 2 && _statements; ++attempt) {
         sqlite3_stmt* st = _statements->select;
@@ -439,7 +456,18 @@ std::optional<KeyValueStore::Value> KeyValueStore::read(const std::string& key) 
     return std::nullopt;
 }
 
-void KeyValueStore::write(const std::string& key, const Value& value) {
+void KeyValueStore::write(const std::string& key, const std::optional<Value>& value) {
+    if (_batchDepth > 0) {
+        _batch.emplace_back(key, value);
+    } else if (value) {
+        writeToFile(key, *value);
+    } else {
+        deleteFromFile(key);
+    }
+    if (_writeHook) _writeHook();
+}
+
+void KeyValueStore::writeToFile(const std::string& key, const Value& value) {
     ensureOpen();
     for (int attempt = 0; attempt < 2 && _statements; ++attempt) {
         sqlite3_stmt* st = _statements->upsert;
@@ -453,8 +481,62 @@ void KeyValueStore::write(const std::string& key, const Value& value) {
         const int rc = stepPatiently(st);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        if (rc == SQLITE_DONE) return;
-        if (!recover(rc, "writing", true)) return;
+        if (rc == SQLITE_DONE || !recover(rc, "writing", true)) return;
+    }
+}
+
+void KeyValueStore::deleteFromFile(const std::string& key) {
+    ensureOpen();
+    for (int attempt = 0; attempt < 2 && _statements; ++attempt) {
+        sqlite3_stmt* st = _statements->remove;
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        const int rc = stepPatiently(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc == SQLITE_DONE || !recover(rc, "deleting", true)) return;
+    }
+}
+
+KeyValueStore::Batch::Batch(KeyValueStore& store) : _store(store) { ++_store._batchDepth; }
+
+KeyValueStore::Batch::~Batch() {
+    if (--_store._batchDepth == 0) _store.commitBatch();
+}
+
+void KeyValueStore::commitBatch() {
+    std::vector<std::pair<std::string, std::optional<Value>>> batch;
+    batch.swap(_batch);
+    if (batch.empty()) return;
+    ensureOpen();
+    if (_db && _statements && execPatiently(_db, "BEGIN IMMEDIATE") == SQLITE_OK) {
+        bool written = true;
+        for (size_t i = 0; i < batch.size() && written; ++i) {
+            const auto& [key, value] = batch[i];
+            sqlite3_stmt* st = value ? _statements->upsert : _statements->remove;
+            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            if (value) {
+                sqlite3_bind_text(st, 2, &value->kind, 1, SQLITE_TRANSIENT);
+                if (const auto* text = std::get_if<std::string>(&value->data)) {
+                    sqlite3_bind_text(st, 3, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+                } else {
+                    sqlite3_bind_int64(st, 3, std::get<long long>(value->data));
+                }
+            }
+            written = stepPatiently(st) == SQLITE_DONE;
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+        if (written && execPatiently(_db, "COMMIT") == SQLITE_OK) return;
+        if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    // The file would not take them together; one by one, a file that takes no more writes keeps
+    // them in memory and says so, as a single set does.
+    for (const auto& [key, value] : batch) {
+        if (value) {
+            writeToFile(key, *value);
+        } else {
+            deleteFromFile(key);
+        }
     }
 }
 
@@ -497,17 +579,7 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
 
 bool KeyValueStore::hasKey(const std::string& key) { return read(key).has_value(); }
 
-void KeyValueStore::deleteValueForKey(const std::string& key) {
-    ensureOpen();
-    for (int attempt = 0; attempt < 2 && _statements; ++attempt) {
-        sqlite3_stmt* st = _statements->remove;
-        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        const int rc = stepPatiently(st);
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        if (rc == SQLITE_DONE || !recover(rc, "deleting", true)) return;
-    }
-}
+void KeyValueStore::deleteValueForKey(const std::string& key) { write(key, std::nullopt); }
 
 std::vector<std::string> KeyValueStore::getAllKeys() {
     ensureOpen();
@@ -521,7 +593,16 @@ std::vector<std::string> KeyValueStore::getAllKeys() {
     }
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) recover(rc, "listing the keys", false);
-    return keys;
+    if (_batch.empty()) return keys;
+    std::set<std::string> merged(keys.begin(), keys.end());
+    for (const auto& [key, value] : _batch) {
+        if (value) {
+            merged.insert(key);
+        } else {
+            merged.erase(key);
+        }
+    }
+    return std::vector<std::string>(merged.begin(), merged.end());
 }
 
 }  // namespace engine

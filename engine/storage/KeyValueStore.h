@@ -1,9 +1,12 @@
 // The persistent key-value store: integer, boolean and string values kept in a SQLite file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -12,7 +15,8 @@ struct sqlite3_stmt;
 namespace engine {
 
 // Every set goes to the file before it returns (nothing is cached over it), a crash at any moment
-// leaves each value old or new, and several processes may share one file. A store that can be read
+// leaves each value old or new, values set within one batch go together, and several processes
+// may share one file. A store that can be read
 // but not written (a read-only file or folder, a full disk) is played on from a copy in memory, with
 // one log line saying that progress cannot be saved. Only a file that is not a readable store is
 // moved aside, with its side files and a log line, and play goes on from the defaults.
@@ -52,12 +56,36 @@ public:
 
     bool hasKey(const std::string& key);
     void deleteValueForKey(const std::string& key);
+
+    // While a batch lives, the values set and deleted are read back at once but reach the file only
+    // when it ends, together in one commit: a crash meanwhile keeps every one of them old. A batch
+    // within a batch joins it. Values that belong together (a board and its score) go in one.
+    class Batch {
+    public:
+        explicit Batch(KeyValueStore& store = KeyValueStore::getInstance());
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        KeyValueStore& _store;
+    };
     // Every key, in key order (tests and tools inspect the store with it).
     std::vector<std::string> getAllKeys();
 
+    // Called after each value set or deleted; the exerciser and tests end a game between two writes
+    // with it.
+    void setWriteHook(std::function<void()> hook) { _writeHook = std::move(hook); }
+    // From now on the values (those set so far included) live in memory only, and the file stays as a
+    // crash at this moment leaves it: a game ended between two writes can still play its frame out.
+    void detachFromFile();
+
 private:
     struct Statements;
-    struct Value;
+    struct Value {
+        char kind;  // 'i', 'b' or 's', as in the file
+        std::variant<long long, std::string> data;
+    };
     enum class OpenResult { Ok, Busy, CannotOpen, ReadOnly, Damaged, CopiedToMemory };
     struct Opened {
         OpenResult result;
@@ -77,7 +105,13 @@ private:
     // A write to the file failed: play goes on from a copy in memory.
     void keepInMemoryFromNow(int code);
     std::optional<Value> read(const std::string& key);
-    void write(const std::string& key, const Value& value);
+    // Sets (or, without a value, deletes) a key: kept for the batch's end when one is open.
+    void write(const std::string& key, const std::optional<Value>& value);
+    void writeToFile(const std::string& key, const Value& value);
+    void deleteFromFile(const std::string& key);
+    // The end of the outermost batch: its values in one commit, or one by one through the usual
+    // recovery when the file will not take the commit.
+    void commitBatch();
     // Reacts to a failed step: a store found damaged while running is set aside and started again,
     // one that takes no more writes is copied into memory.
     bool recover(int code, const char* what, bool writing);
@@ -85,6 +119,10 @@ private:
     sqlite3* _db = nullptr;
     std::unique_ptr<Statements> _statements;
     std::string _path;
+    std::function<void()> _writeHook;
+    int _batchDepth = 0;
+    // The open batch's keys in the order set, each with its value or none for a delete.
+    std::vector<std::pair<std::string, std::optional<Value>>> _batch;
 };
 
 }  // namespace engine

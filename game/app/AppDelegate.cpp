@@ -17,11 +17,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!director->getView()) {
         director->setView(engine::View::createWithRect("My Game", engine::Rect(0, 0, 480, 800), 1.0f));
     }
+    // The design width is kept and a portrait frame shows as much height as its shape gives. The
+    // screens are laid out to fit 640 x 960 (768 x 1024 on a tablet): a frame wider than that
+    // shows it whole, centred between bars, rather than cutting its top and bottom off.
+    engine::View* view = director->getView();
     if (getTargetPlatform() == engine::TargetPlatform::Tablet) {
-        director->getView()->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::FixedWidth);
+        view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::FixedWidthWithBars);
     } else {
-        director->getView()->setDesignResolutionSize(640, 1066, engine::ResolutionPolicy::FixedWidth);
+        view->setDesignResolutionSize(640, 1066, engine::ResolutionPolicy::FixedWidthWithBars);
+        view->setShortestVisibleHeight(960);
     }
+    // The art guide's grey_dark.
+    view->setBarColor(engine::Color4B(0x73, 0x7f, 0x8b, 255));
     director->setAnimationInterval(1.0 / 60);
     VersionManager::ChannelName = SPlatformMethod::getChannelName();
     VersionManager::ClientVersionCode = SPlatformMethod::getVersionCode();

@@ -50,19 +50,33 @@ engine::Node* LoadingScene::getRunningLayer() {
 
 bool LoadingScene::init() {
     if (!Layer::init()) return false;
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
     engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/jiazai.ExportJson");
-    if (auto* spinner = engine::Armature::create("jiazai")) {
+    spinner = engine::Armature::create("jiazai");
+    if (spinner) {
         spinner->getAnimation()->playWithIndex(0);
-        spinner->setPosition(win.width / 2, win.height / 2);
         addChild(spinner);
     }
-    hint = engine::Label::createWithSystemFont("", "Arial", 30);
+    // A long hint wraps, centred, inside the window's width less a margin on each side. It hangs
+    // from its top edge, so its first line sits where a one-line hint does, 70 below the centre,
+    // and further lines go down, away from the spinner.
+    hint =
+        engine::Label::createWithSystemFont("", "Arial", kHintSize, engine::Size::ZERO, engine::TextHAlignment::CENTER);
     if (hint) {
-        hint->setPosition(win.width / 2, win.height / 2 - 70);
+        hint->setAnchorPoint(engine::Vec2(0.5f, 1));
         addChild(hint);
     }
     return true;
+}
+
+void LoadingScene::layOut() {
+    // The one loading layer outlives the screens; the window may have changed shape since the last.
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    setContentSize(win);
+    if (spinner) spinner->setPosition(win.width / 2, win.height / 2);
+    if (hint) {
+        hint->setDimensions(win.width - 2 * kHintMargin, 0);
+        hint->setPosition(win.width / 2, win.height / 2 - 70 + kHintSize * kLineSpacing / 2);
+    }
 }
 
 void LoadingScene::reset(int newTarget) {
@@ -81,6 +95,7 @@ void LoadingScene::prepare(engine::Scene* next) {
 
 void LoadingScene::onEnter() {
     Layer::onEnter();
+    layOut();
     scheduleUpdate();
     AdvertisementManage::getInstance()->stopAd();
     SXml* hints = SXmlManage::getInstance()->createXml("xml/gamehint.xml");

@@ -5,6 +5,7 @@
 #include "engine/scene/Layer.h"
 
 namespace engine {
+class Armature;
 class Label;
 class Scene;
 }  // namespace engine
@@ -28,19 +29,26 @@ public:
     int getCounter() const { return counter; }
     int getTarget() const { return target; }
     bool isLoading() const { return loading; }
+    engine::Label* getHint() const { return hint; }
 
 private:
     LoadingScene() = default;
     void reset(int newTarget);
     void step();
     void prepare(engine::Scene* next);
+    void layOut();
 
     bool loading = false;
     engine::Scene* prepared = nullptr;  // retained until the switch
     int mapLevel = 0;
     int target = kTitle;
     int counter = 0;
+    engine::Armature* spinner = nullptr;
     engine::Label* hint = nullptr;
+    static constexpr float kHintMargin = 30;
+    static constexpr float kHintSize = 30;
+    // A line's height for its font size.
+    static constexpr float kLineSpacing = 1.2f;
 
     static LoadingScene* s_loadingScenes;
 };

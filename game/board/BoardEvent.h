@@ -7,7 +7,8 @@ struct BoardEvent {
     enum class Kind {
         Slide,       // a tile slides from `cell` to `other`; `a` 1 when it merges there
         SlidesDone,  // the slides have ended: what follows is shown when they arrive
-        Merge,       // the tile at `cell` took the one that slid in: new level `a`, `b` 1 when it now has a buff
+        Merge,       // the tile at `cell` took the one that slid in: new level `a`, `b` 1 when it now has a buff,
+                     // now type `c` over type `d` (0: nothing under it) with `e` layers
         Break,       // the obstacle at `cell` broke a step: it was type `a` with `b` layers, is now type `c`
                      // (-1: gone) at level `d`
         Score,       // `a` points, shown rising from `cell` (-1: nowhere)
@@ -16,6 +17,14 @@ struct BoardEvent {
         Sound,       // the move's sound: `a` 5 lock, 15 ice, 2 snow
         Combo,       // merging moves in a row: `a`
         Spawn,       // a tile of type `a`, level `b`, compound buff `c` appears on `cell`
+        Trap,        // the trap at `cell` fires in `a` moves
+        Destroy,     // the tile at `cell` is destroyed where it stands
+        Boxed,       // a trap put the tile at `cell` (or a new one) in a box: type `a`, level `b`, over type `c`
+        Suction,     // the suction hole at `cell` takes the ball on it
+        Reroll,      // the changing tile at `cell` now shows level `a`
+        Cover,       // the covered tile at `cell`: `a` moves to go, `b` 1 while its cover shows
+        BuffEffect,  // the buff of the tile at `cell` takes the tile at `other` off the board
+        Teleport,    // the tile at `cell` is carried to the exit `other`; `a` 1 when it merges there
         Steps,       // `a` steps left
         Bump,        // nothing slid in direction `a`
         AfterMove,   // what follows comes with the checks after the move
@@ -41,6 +50,7 @@ struct BoardEvent {
     int b = 0;
     int c = 0;
     int d = 0;
+    int e = 0;
 };
 
 struct MoveOutcome {
@@ -61,6 +71,7 @@ struct MoveOutcome {
         e.b = b;
         e.c = c;
         e.d = d;
+        e.e = 0;
         return e;
     }
     // The reason the game was lost in this outcome, or -1.

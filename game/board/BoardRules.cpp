@@ -11,12 +11,6 @@
 const int BoardRules::nums[17] = {0, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 0};
 
 namespace {
-// Goal codes the board reports.
-constexpr int kGoalSnow = 2;
-constexpr int kGoalMade = 11;
-constexpr int kGoalOnBoard = 12;
-constexpr int kGoalGem = 30;
-
 // Keeps the most telling sound of a move: 5 over 2 over 15 over anything else.
 int musicRank(int code) {
     switch (code) {
@@ -45,6 +39,23 @@ TileState freshTile(int type, int level) {
     }
     t.level = std::clamp(level, 0, kMaxTileLevel);
     return t;
+}
+
+// The tile's covering is gone: it turns into its add type, which is gone with it.
+void takeAddType(TileState& t) {
+    t.type = t.addType == kTileDoubleSnow ? kTileSnow : t.addType;
+    t.layersLeft = t.addType == kTileDoubleSnow ? 2 : 1;
+    t.addType = 0;
+}
+
+// What a cloud or box hid when its last layer goes: its add type, else a plain tile, or nothing at
+// level 0. A box a trap put over a ball or a lock gives the ball or the lock back.
+void uncover(TileState& t) {
+    if (t.addType > 0) {
+        takeAddType(t);
+        return;
+    }
+    t = t.level > 0 ? freshTile(kTileNumber, t.level) : TileState();
 }
 }  // namespace
 
@@ -101,17 +112,23 @@ const Condition* BoardRules::getConditionForID(int kind, int number) const {
     return nullptr;
 }
 
-void BoardRules::changeCondition(int kind, int delta, int number) {
+void BoardRules::changeCondition(int kind, int delta, int number, int cell) {
     for (Condition& goal : b.goals) {
         if (goal.kind != kind || goal.number != number) continue;
         goal.count = std::max(0, goal.count + delta);
-        out.add(BoardEvent::Kind::Goal, -1, kind, delta, number);
+        out.add(BoardEvent::Kind::Goal, cell, kind, delta, number);
         return;
     }
 }
 
 void BoardRules::recordMusic(int code) {
     if (musicRank(code) > musicRank(music % 100)) music = code;
+}
+
+void BoardRules::playMusic() {
+    const int sound = music % 100;
+    if (sound == 5 || sound == 15 || sound == 2) out.add(BoardEvent::Kind::Sound, -1, sound);
+    music = 0;
 }
 
 // ---- the move ----
@@ -122,6 +139,7 @@ void BoardRules::moveAll(MoveDir dir) {
     scrollPending = false;
     music = 0;
     arrivalCount = 0;
+    buffCount = 0;
     // Cells nearest the destination edge go first; the edge row or column itself cannot move. Most
     // cells of a board are empty: they are passed over here rather than in a call each.
     const auto slide = [this, dir](int cell) {
@@ -165,15 +183,14 @@ void BoardRules::moveAll(MoveDir dir) {
         const Arrival& a = arrivals[k];
         if (!a.merge) continue;
         mergedThisMove = true;
-        combineWithNext(a, a.to);
+        combineWithNext(a.tile, a.to);
     }
     if (campaign()) {
         levelMoveEnd();
     } else {
         normalMoveEnd();
     }
-    const int sound = music % 100;
-    if (sound == 5 || sound == 15 || sound == 2) out.add(BoardEvent::Kind::Sound, -1, sound);
+    playMusic();
     playCombo();
     resetCombined();
     out.add(BoardEvent::Kind::AfterMove);
@@ -210,23 +227,22 @@ void BoardRules::moveOne(int cell, MoveDir dir) {
     if (merge) {
         // The target waits for the mover with its mark set, so nothing else merges into it.
         b.cells[static_cast<size_t>(to)].tile.merged = true;
-        a.type = mover.type;
-        a.compoundBuff = mover.compoundBuff;
-        a.compoundNum = mover.compoundNum;
-        a.buff = mover.buff;
+        a.tile = mover;
     } else {
         b.cells[static_cast<size_t>(to)].tile = mover;
     }
     mover = TileState();
 }
 
-void BoardRules::combineWithNext(const Arrival& mover, int target) {
+void BoardRules::combineWithNext(const TileState& mover, int target) {
     TileState& t = b.cells[static_cast<size_t>(target)].tile;
-    const bool scoring = !(t.type == kTileIce && t.level == 0);
+    // A number moving into an empty slot (an empty ice block, a placeholder) only fills it.
+    const bool scoring = !isNullTile(t);
     int points = 0;
     if (scoring) {
         if (mover.type != t.type) points += typeScore(mover.type);
         points += typeScore(t.type);
+        if ((mover.buff || t.buff) && buffCount < kMaxArrivals) buffTiles[buffCount++] = target;
         if (mover.compoundBuff > 0 || t.compoundBuff > 0) {
             out.add(BoardEvent::Kind::Gift, target, mover.compoundBuff > 0 ? mover.compoundBuff : t.compoundBuff);
             t.compoundBuff = 0;
@@ -241,10 +257,50 @@ void BoardRules::combineWithNext(const Arrival& mover, int target) {
     }
 }
 
-void BoardRules::compound(int target, const Arrival& mover) {
+void BoardRules::compound(int target, const TileState& mover) {
     TileState& t = b.cells[static_cast<size_t>(target)].tile;
     t.merged = true;
     t.compoundType = t.type;
+    const bool fills = t.level == 0;
+    int next = fills ? mover.level : t.level + 1;
+    bool levelChanging = true;
+    if (t.type == kTileLocked) {
+        // An equal number opens the lock: the tile keeps its number and is a plain tile again.
+        next = t.level;
+        t.layersLeft = 1;
+        recordMusic(kTileLocked);
+        changeCondition(kGoalLock, -1, 0, target);
+    } else if (t.type == kTileTwin) {
+        next = t.level;
+        levelChanging = false;
+        recordMusic(kTileTwin);
+    } else if (t.type == kTileIce || mover.type == kTileIce) {
+        const bool bothIce = t.type == kTileIce && mover.type == kTileIce;
+        t.compoundType = kTileIce;
+        recordMusic(kTileIce);
+        if (fills && !bothIce) {
+            // The ice captures the number, or an ice block fills a slot: an ice block holding it.
+            t.type = kTileIce;
+            t.layersLeft = 2;
+        } else {
+            if (bothIce && fills) {
+                t.type = kTileSnow;
+                changeCondition(kGoalSnow, 1, 0, target);
+            }
+            // Two blocks keep their ice; a number melts it.
+            t.layersLeft = bothIce ? 2 : 1;
+            changeCondition(kGoalIce, -1, 0, target);
+        }
+    } else if (t.type == kTileCovered || mover.type == kTileCovered) {
+        // The kind survives the merge; a covered tile moving in brings its cycle along.
+        if (mover.type == kTileCovered) {
+            t.type = kTileCovered;
+            t.turnCount = mover.turnCount;
+            t.turnsLeft = mover.turnsLeft;
+            t.covered = mover.covered;
+        }
+        t.layersLeft = 2;
+    }
     if (campaign()) {
         if (t.buff || mover.buff) {
             t.buff = false;
@@ -253,34 +309,39 @@ void BoardRules::compound(int target, const Arrival& mover) {
             t.compoundNum = std::max(t.compoundNum, mover.compoundNum) + 1;
         }
     }
-    change(target, t.level + 1, true);
-    actionEnd(t);
+    change(target, next, levelChanging, !fills);
+    actionEnd(t, levelChanging);
     // Four merging moves in a row earn a buff; it is the tile's from this merge on.
     if (campaign() && t.compoundNum >= 4) {
         t.buff = true;
         t.compoundNum = 0;
     }
-    out.add(BoardEvent::Kind::Merge, target, t.level, t.buff ? 1 : 0);
+    out.add(BoardEvent::Kind::Merge, target, t.level, t.buff ? 1 : 0, t.type, t.addType).e = t.layersLeft;
 }
 
-void BoardRules::change(int cell, int newLevel, bool levelChanging) {
+void BoardRules::change(int cell, int newLevel, bool levelChanging, bool report) {
     TileState& t = b.cells[static_cast<size_t>(cell)].tile;
     newLevel = std::clamp(newLevel, 0, kMaxTileLevel);
-    if (newLevel > 0 && newLevel == t.level) {
-        if (levelChanging && t.level > 1) changeCondition(kGoalOnBoard, -1, nums[t.level]);
+    if (!report) {
+        // A number that fills a slot was counted where it came from.
+    } else if (newLevel > 0 && newLevel == t.level) {
+        if (levelChanging && t.level > 1) changeCondition(kGoalOnBoard, -1, nums[t.level], cell);
     } else if (newLevel > 0) {
-        if (t.level > 1) changeCondition(kGoalOnBoard, -2, nums[t.level]);
-        changeCondition(kGoalMade, -1, nums[newLevel]);
-        changeCondition(kGoalOnBoard, 1, nums[newLevel]);
+        if (t.level > 1) changeCondition(kGoalOnBoard, -2, nums[t.level], cell);
+        changeCondition(kGoalMade, -1, nums[newLevel], cell);
+        changeCondition(kGoalOnBoard, 1, nums[newLevel], cell);
     }
     t.level = newLevel;
 }
 
-void BoardRules::actionEnd(TileState& t) {
-    if (t.layersLeft <= 0) return;
+void BoardRules::actionEnd(TileState& t, bool levelChanging) {
+    if (!levelChanging || t.layersLeft <= 0) return;
     if (t.layersLeft-- == 1) {
-        t.type = t.addType > 0 ? t.addType : kTileNumber;
-        t.addType = 0;
+        if (t.addType > 0) {
+            takeAddType(t);
+        } else {
+            t.type = kTileNumber;
+        }
     }
 }
 
@@ -291,6 +352,7 @@ void BoardRules::compoundEnd(int target, int& points) {
         TileState& obstacle = b.cells[static_cast<size_t>(cell)].tile;
         if (!isCompoundResolve(obstacle)) continue;
         if (obstacle.compoundBuff > 0) out.add(BoardEvent::Kind::Gift, cell, obstacle.compoundBuff);
+        if (obstacle.bossBuff == 1) out.add(BoardEvent::Kind::Gift, cell, 1);
         obstacle.compoundBuff = 0;
         obstacle.bossBuff = 0;
         resolve(cell);
@@ -309,7 +371,7 @@ void BoardRules::resolve(int cell) {
             if (--t.layersLeft <= 0) {
                 t.type = kTileIce;
                 t.layersLeft = 1;
-                changeCondition(kGoalSnow, -1, 0);
+                changeCondition(kGoalSnow, -1, 0, cell);
             }
             break;
         case kTileDoubleCloud:
@@ -318,16 +380,16 @@ void BoardRules::resolve(int cell) {
             break;
         case kTileCloud:
             recordMusic(28);
-            if (t.holdsGem) changeCondition(kGoalGem, -1, 0);
-            // The cloud is gone for good: what it hid is a plain tile, or nothing at level 0.
-            t = t.level > 0 ? freshTile(kTileNumber, t.level) : TileState();
+            if (t.holdsGem) changeCondition(kGoalGem, -1, 0, cell);
+            t.holdsGem = false;
+            uncover(t);
             break;
-        case 34:
+        case kTileDoubleBox:
         case kTileTripleBox:
             t.type -= 1;
             break;
         case kTileBox:
-            t = t.level > 0 ? freshTile(kTileNumber, t.level) : TileState();
+            uncover(t);
             break;
         default:
             return;
@@ -344,6 +406,7 @@ void BoardRules::levelMoveEnd() {
         if (b.stepsLeft > 0) --b.stepsLeft;
         out.add(BoardEvent::Kind::Steps, -1, b.stepsLeft);
     }
+    for (int k = 0; k < buffCount; ++k) compositionEffect(buffTiles[k]);
     if (b.frozen) useFrozen(5);
 }
 
@@ -353,8 +416,20 @@ void BoardRules::elementLogic() {
     int gems = 0;
     for (int i = b.firstRow; i < b.endRow; ++i) {
         for (int j = 0; j < b.cols; ++j) {
-            const TileState& t = b.tile(i, j);
-            if (t.present && t.holdsGem) ++gems;
+            const int cell = b.index(i, j);
+            const CellState& c = b.cells[static_cast<size_t>(cell)];
+            // Most cells are plain and hold plain tiles: they are passed over without a call.
+            if (c.type == kCellTrap) floorMoveChange(cell);
+            if (c.type == kCellSuctionHole && suctionHole(cell)) {
+                --b.ballsSpawned;
+                const int points = typeScore(kTileBall);
+                if (points > 0) {
+                    out.add(BoardEvent::Kind::Score, -1, points);
+                    b.score += points;
+                }
+            }
+            if (c.tile.type == kTileChanging || c.tile.type == kTileCovered) moveChange(cell);
+            if (c.tile.present && c.tile.holdsGem) ++gems;
         }
     }
     const bool canScroll = (b.scrollMode == 1 && b.endRow < b.rows) || (b.scrollMode == 2 && b.endRow > 6);
@@ -383,6 +458,7 @@ void BoardRules::resetCombined() {
 }
 
 void BoardRules::tiledActionEnd() {
+    if (campaign()) teleport();
     if (campaign() && isGameWin(b)) {
         out.add(BoardEvent::Kind::Win);
     } else if (campaign() && b.limitKind == kLimitSteps && b.stepsLeft <= 0) {

@@ -74,6 +74,8 @@ public:
 
     // The board has no move left.
     static bool isOver(const BoardState& board);
+    // Some tile can slide or merge in some direction.
+    static bool anyTileCanMove(const BoardState& board);
     // Where a tile on `cell` moving in `dir` goes next: the neighbour if it is live, not under the
     // boss and its facing side is open; else -1.
     static int getNextStation(const BoardState& board, int cell, int dir);
@@ -92,28 +94,40 @@ private:
         int count = 0;
         int cells[4] = {-1, -1, -1, -1};
     };
-    // A slide of this move, with what a merge needs of the tile that slid (it has left the board).
+    // A slide of this move, with the tile that slid (it has left the board when it merges).
     struct Arrival {
         int from;
         int to;
         bool merge;
-        int type;
-        int compoundBuff;
-        int compoundNum;
-        bool buff;
+        TileState tile;
     };
 
     void moveOne(int cell, MoveDir dir);
-    void combineWithNext(const Arrival& mover, int target);
-    void compound(int target, const Arrival& mover);
-    void change(int cell, int newLevel, bool levelChanging);
-    void actionEnd(TileState& tile);
+    // `mover` has left the board and arrives on the tile of `target`.
+    void combineWithNext(const TileState& mover, int target);
+    void compound(int target, const TileState& mover);
+    // The level change of a merge with its goal reports (`report` false: a number only moved in).
+    void change(int cell, int newLevel, bool levelChanging, bool report);
+    void actionEnd(TileState& tile, bool levelChanging);
     void compoundEnd(int target, int& points);
     void resolve(int cell);
     void levelMoveEnd();
     void normalMoveEnd();
     void elementLogic();
-    // The checks after a move: out of steps, stuck, or the scroll that was waiting.
+    // The special tiles' change at the end of a move: the changing tile's new number, the covered
+    // tile's cover coming or going.
+    void moveChange(int cell);
+    // A merge that involved a buff takes one small tile off the board.
+    void compositionEffect(int target);
+    // Destroys the tile on `cell` where it stands, with what its going reports and pays.
+    void disappear(int cell);
+    // The cells' change at the end of a move: a trap counts down and fires.
+    void floorMoveChange(int cell);
+    // A suction hole takes the ball on it; true when it did.
+    bool suctionHole(int cell);
+    // Teleport entrances carry their tiles to their exits.
+    void teleport();
+    // The checks after a move: teleports, out of steps, stuck, or the scroll that was waiting.
     void tiledActionEnd();
     // One conversion tick's lift: the first candidate with a buff, else one at random.
     void walking(std::vector<int>& candidates, std::vector<int>& lifted);
@@ -127,7 +141,10 @@ private:
     // Fills a cell that was picked among the empty ones; `emptyLeft` empty cells remain besides it.
     void spawnOn(int cell, int emptyLeft);
     void recordMusic(int code);
-    void changeCondition(int kind, int delta, int number);
+    // The most telling sound recorded since the last one played, if it has one.
+    void playMusic();
+    // A goal report; `cell` is where its icon flies from (-1: nowhere).
+    void changeCondition(int kind, int delta, int number, int cell = -1);
     const Condition* getConditionForID(int kind, int number) const;
     bool campaign() const { return b.mode == kModeCampaign; }
     static int neighbour(const BoardState& board, int cell, int dir);
@@ -148,6 +165,9 @@ private:
     static constexpr int kMaxArrivals = 36;
     Arrival arrivals[kMaxArrivals];
     int arrivalCount = 0;
+    // Merge targets of this move that involved a buff.
+    int buffTiles[kMaxArrivals];
+    int buffCount = 0;
 };
 
 // The queries every move asks many times over, kept where the compiler can inline them.
@@ -160,7 +180,7 @@ inline bool BoardRules::isCompoundResolve(const TileState& t) {
         case kTileCloud:
         case kTileDoubleCloud:
         case kTileBox:
-        case 34:
+        case kTileDoubleBox:
         case kTileTripleBox:
             return true;
         default:

@@ -6,8 +6,6 @@
 namespace {
 // Enough draws to meet every cell of the largest board several times over.
 constexpr int kMaxPicks = 64;
-constexpr int kGoalBall = 6;
-constexpr int kGoalOnBoard = 12;
 // The largest board: 64 rows of 6.
 constexpr int kMaxCells = 64 * 6;
 }  // namespace
@@ -142,8 +140,32 @@ void BoardRules::continuousAddTiled() {
     }
 }
 
+bool BoardRules::anyTileCanMove(const BoardState& b) {
+    for (int cell = b.index(b.firstRow, 0); cell < b.index(b.endRow, 0); ++cell) {
+        if (!isCanMove(b, cell)) continue;
+        for (int dir = MOVE_UP; dir <= MOVE_RIGHT; ++dir) {
+            const int next = getNextStation(b, cell, dir);
+            if (next < 0) continue;
+            if (isNull(b, next) || isCanCompound(b, cell, next)) return true;
+        }
+    }
+    return false;
+}
+
 bool BoardRules::isOver(const BoardState& b) {
     if (b.mode == kModeCampaign && b.limitKind == kLimitSteps && b.stepsLeft <= 0) return true;
+    // New tiles come only on spawn cells: with every one of them taken and nothing able to slide or
+    // merge, no swipe and no spawn can ever change the board, however many cells stay empty.
+    bool spawnCells = false;
+    bool freeSpawnCell = false;
+    for (int cell = 0; cell < static_cast<int>(b.cells.size()); ++cell) {
+        if (b.cells[static_cast<size_t>(cell)].type != kCellSpawn) continue;
+        spawnCells = true;
+        freeSpawnCell |= b.isLive(b.rowOf(cell)) && isNull(b, cell);
+    }
+    if (spawnCells && !freeSpawnCell && !anyTileCanMove(b)) return true;
+    // The same on a board that never gets new tiles.
+    if (!b.spawn.enabled && !anyTileCanMove(b)) return true;
     bool anyEmpty = false;
     for (int i = b.firstRow; i < b.endRow; ++i) {
         for (int j = 0; j < b.cols; ++j) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
@@ -35,7 +36,8 @@ bool TileState::operator==(const TileState& o) const {
     return present == o.present && level == o.level && type == o.type && addType == o.addType &&
            layersLeft == o.layersLeft && compoundNum == o.compoundNum && compoundType == o.compoundType &&
            compoundBuff == o.compoundBuff && bossBuff == o.bossBuff && turnCount == o.turnCount &&
-           turnsLeft == o.turnsLeft && tempLevel == o.tempLevel && holdsGem == o.holdsGem && buff == o.buff && merged == o.merged;
+           turnsLeft == o.turnsLeft && tempLevel == o.tempLevel && covered == o.covered && holdsGem == o.holdsGem &&
+           buff == o.buff && merged == o.merged;
 }
 
 bool CellState::operator==(const CellState& o) const {
@@ -161,6 +163,7 @@ std::string BoardState::toText() const {
             if (t.bossBuff != 0) out << " boss " << t.bossBuff;
             if (t.turnCount != 0 || t.turnsLeft != 0) out << " turns " << t.turnCount << " " << t.turnsLeft;
             if (t.tempLevel != 0) out << " origin " << t.tempLevel;
+            if (t.covered) out << " cover";
             if (t.holdsGem) out << " gem";
             if (t.buff) out << " buff";
             out << "\n";
@@ -259,6 +262,10 @@ private:
 };
 
 constexpr long kBig = 1000000000;
+// A value a map may give a cell, tile or boss as it stands (a pair, a trap's count, hit points): any
+// integer.
+constexpr long kLeast = INT_MIN;
+constexpr long kMost = INT_MAX;
 
 bool readCell(LineReader& in, BoardState& b) {
     int i = 0, j = 0;
@@ -271,9 +278,9 @@ bool readCell(LineReader& in, BoardState& b) {
         if (key == "type") {
             ok = in.integer(c.type, 0, 99);
         } else if (key == "pair") {
-            ok = in.integer(c.pair, -kBig, kBig);
+            ok = in.integer(c.pair, kLeast, kMost);
         } else if (key == "hole") {
-            ok = in.integer(c.holeSide, -kBig, kBig);
+            ok = in.integer(c.holeSide, kLeast, kMost);
         } else if (key == "top") {
             ok = in.flag(c.topOpen);
         } else if (key == "bottom") {
@@ -288,8 +295,8 @@ bool readCell(LineReader& in, BoardState& b) {
             c.framed = true;
         } else if (key == "trap") {
             c.trapArmed = true;
-            ok = in.integer(c.trapMode, -kBig, kBig) && in.integer(c.trapPeriod, -kBig, kBig) &&
-                 in.integer(c.trapCount, -kBig, kBig);
+            ok = in.integer(c.trapMode, kLeast, kMost) && in.integer(c.trapPeriod, kLeast, kMost) &&
+                 in.integer(c.trapCount, kLeast, kMost);
         } else {
             return in.fail("a cell has no \"" + key + "\"");
         }
@@ -325,9 +332,11 @@ bool readTile(LineReader& in, BoardState& b) {
         } else if (key == "boss") {
             ok = in.integer(t.bossBuff, -kBig, kBig);
         } else if (key == "turns") {
-            ok = in.integer(t.turnCount, -kBig, kBig) && in.integer(t.turnsLeft, -kBig, kBig);
+            ok = in.integer(t.turnCount, kLeast, kMost) && in.integer(t.turnsLeft, kLeast, kMost);
         } else if (key == "origin") {
             ok = in.integer(t.tempLevel, 0, kMaxTileLevel);
+        } else if (key == "cover") {
+            t.covered = true;
         } else if (key == "gem") {
             t.holdsGem = true;
         } else if (key == "buff") {
@@ -358,9 +367,10 @@ bool readMonster(LineReader& in, BoardState& b) {
 
 bool readBoss(LineReader& in, BoardState& b) {
     BossState& boss = b.boss;
-    if (!in.integer(boss.kind, 31, 32) || !in.expect("id") || !in.integer(boss.id, -kBig, kBig) || !in.expect("hp") ||
-        !in.integer(boss.hp, -kBig, kBig) || !in.expect("max") || !in.integer(boss.hpMax, -kBig, kBig) ||
-        !in.expect("buff") || !in.integer(boss.buffType, -kBig, kBig) || !in.expect("cells") ||
+    if (!in.integer(boss.kind, 31, 32) || !in.expect("id") || !in.integer(boss.id, kLeast, kMost) ||
+        !in.expect("hp") || !in.integer(boss.hp, kLeast, kMost) || !in.expect("max") ||
+        !in.integer(boss.hpMax, kLeast, kMost) || !in.expect("buff") || !in.integer(boss.buffType, kLeast, kMost) ||
+        !in.expect("cells") ||
         !in.integers(boss.cells, 0, b.rows * b.cols - 1)) {
         return false;
     }

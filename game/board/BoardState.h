@@ -35,6 +35,15 @@ constexpr int kCellTeleportOut = 21;
 constexpr int kCellSpawn = 26;
 constexpr int kCellTrap = 27;
 
+// Goal codes the board reports.
+constexpr int kGoalSnow = 2;
+constexpr int kGoalLock = 5;
+constexpr int kGoalBall = 6;
+constexpr int kGoalMade = 11;
+constexpr int kGoalOnBoard = 12;
+constexpr int kGoalIce = 15;
+constexpr int kGoalGem = 30;
+
 constexpr int kLimitTime = 0;
 constexpr int kLimitSteps = 1;
 
@@ -53,9 +62,10 @@ struct TileState {
     int compoundType = kTileNumber;
     int compoundBuff = 0;  // a temporary prop paid out when it merges or breaks
     int bossBuff = 0;
-    int turnCount = 0;
-    int turnsLeft = 0;
+    int turnCount = 0;  // the covered tile's moves in sight
+    int turnsLeft = 0;  // moves until its cover comes or goes
     int tempLevel = 0;     // the level it had before its first refresh since the last move; 0 none
+    bool covered = false;  // the covered tile's cover shows now
     bool present = false;  // a tile lies on the cell
     bool holdsGem = false;
     bool buff = false;    // earned by four merging moves in a row

@@ -1,6 +1,9 @@
 // Board cells.
 #include "game/board/Floor.h"
 
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/ActionTransform.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
@@ -156,4 +159,35 @@ void Floor::setTrapCount(int mode, int count) {
         addChild(trapLabel, 3);
     }
     trapLabel->setString(std::to_string(count));
+}
+
+void Floor::moveChange(int turnsLeft) {
+    trapCount = turnsLeft;
+    if (trapLabel) trapLabel->setString(std::to_string(turnsLeft));
+}
+
+void Floor::suctionHole(::Tiled* ball) {
+    auto* hole = dynamic_cast<engine::Armature*>(decoration);
+    if (hole && hole->getArmatureData().findMovement("citie_jiangbei02") >= 0) {
+        hole->getAnimation()->setMovementEventCallFunc(
+            [](engine::Armature* a, engine::MovementEventType type, const std::string&) {
+                if (type != engine::MovementEventType::COMPLETE) return;
+                a->getAnimation()->setMovementEventCallFunc(nullptr);
+                a->getAnimation()->play("citie_jiangbei");
+            });
+        hole->getAnimation()->play("citie_jiangbei02", engine::ArmatureAnimation::kPlayOnce);
+    }
+    if (!ball) return;
+    ball->setFloor(nullptr);
+    ball->IsEffect = 1;
+    engine::Vec2 target = ball->getPosition();
+    if (decoration && ball->getParent()) {
+        target = ball->getParent()->convertToNodeSpace(convertToWorldSpace(decoration->getPosition()));
+    }
+    ball->stopAllActions();
+    ball->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::MoveTo::create(0.2, target), engine::ScaleTo::create(0.2, 0.1f)),
+        engine::CallFunc::create([ball] {
+            if (ball->IsEffect && !ball->Floor) ball->wipeTiled();
+        })));
 }

@@ -34,6 +34,11 @@ public:
     void initFloor(int type, int value);
     // Arms a trap: its mode, and the moves between two firings, shown on a red label.
     void setTrapCount(int mode, int count);
+    // The end of a move: a trap shows the moves until it fires next.
+    void moveChange(int turnsLeft);
+    // The suction hole takes `ball`: its mark swallows, the ball shrinks into it and goes back to
+    // the pool. The ball has left the cell; it stays in sight until it is in.
+    void suctionHole(::Tiled* ball);
     // A decoration shown on the cell (teleport gate, hole, void block); replaces the last one.
     void setDecoration(engine::Node* decoration);
     engine::Node* getDecoration() const { return decoration; }

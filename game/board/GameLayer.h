@@ -311,6 +311,11 @@ private:
     void keepAfterMove(const MoveOutcome& played, size_t next);
     void slidesEnd();
     void saveEndlessBoard();
+    // The buff of the tile on `buffCell` takes `chosen` off the board: a spark flies to it, and it
+    // lifts away; touches wait until every such tile has gone.
+    void compositionEffect(Floor* buffCell, Tiled* chosen);
+    // The tile on `entrance` is carried to `exit`, where it rests or merges.
+    void teleport(int entrance, int exit, bool merges);
     void showFloatingScore(int points, Tiled* target);
     void playCombo(int count);
     void showFailureDialog(bool plainHint);

@@ -324,7 +324,7 @@ void GameLayer::beginConditionEffect(float) {
     introState = 4;
     bool revealed = false;
     for (Tiled* tile : goalTiles) {
-        if (tile->getBackground()) tile->getBackground()->setVisible(true);
+        tile->showBackround();
         revealed = true;
     }
     for (Monster* monster : goalMonsters) {

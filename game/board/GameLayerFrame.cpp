@@ -130,8 +130,10 @@ void GameLayer::drawKuang() {
         return r;
     };
     backdropShapes.clear();
+    // Shapes sit at whole units, but one on the backdrop's right or top edge stays on it: the edge
+    // itself need not be whole, and a piece a fraction inside it would leave a sliver showing.
     auto place = [&](engine::Node* shape, std::vector<Vec2> outline, float x, float y) {
-        const Vec2 at(std::trunc(x), std::trunc(y));
+        const Vec2 at(x == W ? W : std::trunc(x), y == H ? H : std::trunc(y));
         shape->setPosition(at);
         stencil->addChild(shape);
         for (Vec2& p : outline) p += at;
@@ -139,7 +141,10 @@ void GameLayer::drawKuang() {
     };
     auto add = [&](int corner, float x, float y) { place(getReverseAngle(corner), reverseAngleOutline(corner), x, y); };
     auto round = [&](float x, float y, float w, float h, bool tl, bool tr, bool bl, bool br) {
-        const int iw = static_cast<int>(std::trunc(w)), ih = static_cast<int>(std::trunc(h));
+        // A cut-out that reaches the right edge runs two units past it, as one from the top row
+        // runs past the top: cut to whole units, it would stop short of the edge.
+        const bool toRightEdge = w > 0 && x + w >= W - 0.01f;
+        const int iw = static_cast<int>(std::trunc(w)) + (toRightEdge ? 2 : 0), ih = static_cast<int>(std::trunc(h));
         place(getRound(iw, ih, tl, tr, bl, br), roundOutline(iw, ih, tl, tr, bl, br), x, y);
     };
 

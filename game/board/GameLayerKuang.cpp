@@ -207,10 +207,11 @@ void GameLayer::showTiles() {
             if (!state.present) continue;
             tile->showState(state);
             tile->setFloor(cell);
-            // A goal tile's picture waits for the goal introduction.
+            // A goal tile's picture waits for the goal introduction of a level that has not started.
             const int goalCode = state.type == kTileSnow ? kTileIce : state.type;
-            if (board.mode == kModeCampaign && goalCode != kTileNumber && boardHasGoal(board, goalCode)) {
-                if (tile->getBackground()) tile->getBackground()->setVisible(false);
+            if (gameState == 0 && board.mode == kModeCampaign && goalCode != kTileNumber &&
+                boardHasGoal(board, goalCode)) {
+                tile->hideBackround();
                 goalTiles.push_back(tile);
             }
         }

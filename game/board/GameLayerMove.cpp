@@ -13,6 +13,7 @@
 #include "engine/core/Touch.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Widget.h"
 #include "game/board/BoardRules.h"
 #include "game/board/Floor.h"
@@ -87,6 +88,13 @@ void GameLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
 // ---- one move ----
 
 void GameLayer::moveAll(MoveDir dir) {
+    // The last move's checks come first when the player swipes again before they were shown: the
+    // rules made them before this move.
+    if (!pendingAfter.empty()) {
+        unschedule(kActionEndKey);
+        tiledActionEnd(0);
+        if (gameState != 1) return;
+    }
     effectTiles.clear();
     lastDir = dir;
     const bool saved = saveTiled();
@@ -164,8 +172,9 @@ bool GameLayer::playEvents(const MoveOutcome& played, size_t& next, Kind stop) {
         const BoardEvent& e = played.events[next++];
         if (e.kind == stop) return true;
         if (e.kind == Kind::Goal) {
-            // A goal is reported before what caused it: its icon flies from that tile.
-            reportCell = -1;
+            // Its icon flies from the cell the report names, else from what comes next: a goal is
+            // reported before what caused it.
+            reportCell = e.cell;
             for (size_t k = next; k < played.events.size() && reportCell < 0; ++k) reportCell = played.events[k].cell;
         }
         playEvent(e);
@@ -196,17 +205,15 @@ void GameLayer::playEvent(const BoardEvent& e) {
         }
         case Kind::Merge: {
             Tiled* target = cellNode(e.cell)->Tiled;
-            const auto mover = std::find_if(arriving.begin(), arriving.end(),
-                                            [&](const std::pair<int, Tiled*>& a) { return a.first == e.cell; });
-            if (mover != arriving.end()) {
-                mover->second->wipeTiled();
-                arriving.erase(mover);
+            Tiled* mover = nullptr;
+            const auto arrived = std::find_if(arriving.begin(), arriving.end(),
+                                              [&](const std::pair<int, Tiled*>& a) { return a.first == e.cell; });
+            if (arrived != arriving.end()) {
+                mover = arrived->second;
+                arriving.erase(arrived);
             }
-            if (!target) return;
-            const TileState& after = board.cells[static_cast<size_t>(e.cell)].tile;
-            target->IsBuffEffect = e.b ? 1 : 0;
-            target->change(e.a);
-            if (after.present && target->Type != after.type) target->setTiledType(after.type);
+            if (target) target->compound(mover, e.c, e.d, e.a, e.e, e.b != 0);
+            if (mover) mover->wipeTiled();
             if (e.b) playThenRest(hat, "lmz004", "lmz002");
             break;
         }
@@ -232,6 +239,42 @@ void GameLayer::playEvent(const BoardEvent& e) {
             if (e.c > 0) tile->setCompoundBuff(e.c);
             break;
         }
+        case Kind::Trap:
+            cellNode(e.cell)->moveChange(e.a);
+            break;
+        case Kind::Destroy:
+            if (Tiled* tile = cellNode(e.cell)->Tiled) {
+                tile->setFloor(nullptr);
+                tile->disappear(true);
+            }
+            break;
+        case Kind::Boxed: {
+            Floor* cell = cellNode(e.cell);
+            if (cell->Tiled) {
+                cell->Tiled->boxIn(e.c);
+            } else {
+                Tiled* tile = getNewTiled();
+                tile->setFloor(cell);
+                tile->appear(e.a, e.b);
+            }
+            break;
+        }
+        case Kind::Suction:
+            cellNode(e.cell)->suctionHole(cellNode(e.cell)->Tiled);
+            MusicManage::playEffect("jindong");
+            break;
+        case Kind::Reroll:
+            if (Tiled* tile = cellNode(e.cell)->Tiled) tile->moveChange(e.a, tile->turnsLeft, tile->coverShown);
+            break;
+        case Kind::Cover:
+            if (Tiled* tile = cellNode(e.cell)->Tiled) tile->moveChange(tile->Level, e.a, e.b != 0);
+            break;
+        case Kind::BuffEffect:
+            compositionEffect(cellNode(e.cell), cellNode(e.other)->Tiled);
+            break;
+        case Kind::Teleport:
+            teleport(e.cell, e.other, e.a != 0);
+            break;
         case Kind::Bump:
             moveNoEffect(static_cast<MoveDir>(e.a));
             break;
@@ -318,6 +361,9 @@ void GameLayer::playEvent(const BoardEvent& e) {
 
 void GameLayer::commitBoard(const MoveOutcome& played) {
     if (board.mode != kModeEndless) return;
+    // The board, its score and the best tile go to the store together: a game killed meanwhile
+    // comes back wholly before the move or wholly after it.
+    engine::KeyValueStore::Batch together;
     SAdminister* profile = SAdminister::getInstance();
     for (const BoardEvent& e : played.events) {
         if (e.kind == Kind::Score && e.a > profile->getmaxNum()) {

@@ -21,6 +21,7 @@ using engine::Vec2;
 
 void GameLayer::reset_data() {
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    engine::KeyValueStore::Batch together(store);
     store.setStringForKey("tabledata", "0");
     store.setIntegerForKey("tablescore", 0);
 }

@@ -2,9 +2,12 @@
 #include "game/board/Tiled.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionTransform.h"
+#include "engine/action/ActionVisual.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/scene/Label.h"
@@ -21,6 +24,22 @@ SXml* Tiled::tiledxml = nullptr;
 
 namespace {
 std::string numberMovement(const char* suffix, int number) { return std::to_string(number) + suffix; }
+
+// Plays a movement once and then `then`; at once when the armature has no such movement, so that a
+// look never waits for an animation that cannot end.
+void playOnce(engine::Armature* armature, const std::string& movement, std::function<void()> then) {
+    if (!armature || armature->getArmatureData().findMovement(movement) < 0) {
+        if (then) then();
+        return;
+    }
+    armature->getAnimation()->setMovementEventCallFunc(
+        [then = std::move(then)](engine::Armature* a, MovementEventType type, const std::string&) {
+            if (type != MovementEventType::COMPLETE) return;
+            a->getAnimation()->setMovementEventCallFunc(nullptr);
+            if (then) then();
+        });
+    armature->getAnimation()->play(movement, engine::ArmatureAnimation::kPlayOnce);
+}
 
 // The tile table belongs to the record cache, which goes with the profile when an application ends;
 // asking the cache each time keeps a later application in the same process off the freed table.
@@ -103,7 +122,10 @@ void Tiled::setTiledType(int type) {
     backgroundPicture.clear();
     if (Type == 9 || Type == 10) return;
     SXml* table = tileTable();
-    const std::string* picture = table ? table->getCCStringFoyKey(Type, "image") : nullptr;
+    // Two layers of snow have a picture of their own when the table gives one.
+    const std::string* picture =
+        table && Type == kTileSnow && layersLeft == 2 ? table->getCCStringFoyKey(kTileDoubleSnow, "image") : nullptr;
+    if ((!picture || picture->empty()) && table) picture = table->getCCStringFoyKey(Type, "image");
     if (!picture || picture->empty()) return;
     backgroundPicture = *picture;
     if (!background) {
@@ -113,14 +135,11 @@ void Tiled::setTiledType(int type) {
         addChild(background, 2);
     }
     background->getAnimation()->play(backgroundPicture);
-    background->setVisible(Type != 24);
+    background->setVisible(Type != kTileCovered || coverShown);
 }
 
 void Tiled::initTiled(int type, int level) {
-    if (overlay) {
-        overlay->removeFromParent();
-        overlay = nullptr;
-    }
+    removeOverlay();
     removeMarkLabel();
     bossBuff = 0;
     compoundBuff = 0;
@@ -128,6 +147,7 @@ void Tiled::initTiled(int type, int level) {
     AddType = 0;
     layersLeft = 1;
     holdsGem = 0;
+    coverShown = 0;
     IsBuffEffect = 0;
     setTiledType(type);
     setLevel(level);
@@ -140,13 +160,21 @@ void Tiled::showState(const TileState& t) {
     setAddType(t.addType);
     if (t.compoundBuff > 0) setCompoundBuff(t.compoundBuff);
     if (t.bossBuff > 0) setBossBuff(t.bossBuff);
-    if (t.type == kTileCovered && (t.turnCount != 0 || t.turnsLeft != 0)) {
-        setTurnCount(t.turnCount);
-        turnsLeft = t.turnsLeft;
-        showMarkLabel(std::to_string(turnsLeft));
+    if (t.type == kTileCovered) {
+        if (t.turnCount != 0 || t.turnsLeft != 0) {
+            setTurnCount(t.turnCount);
+            turnsLeft = t.turnsLeft;
+            showMarkLabel(std::to_string(turnsLeft));
+        }
+        coverShown = t.covered ? 1 : 0;
+        if (background) background->setVisible(coverShown);
     }
     if (t.holdsGem) hasGem();
     if (t.buff) setBuff(true);
+}
+
+void Tiled::copyTiled(const Tiled* other) {
+    initTiled(other->Type == kTileSnow && other->layersLeft == 2 ? kTileDoubleSnow : other->Type, other->Level);
 }
 
 void Tiled::appear(int type, int level) {
@@ -177,11 +205,14 @@ void Tiled::setSite(int row, int col, float scale) {
 void Tiled::wipeTiled() {
     initTiled(10, 0);
     setVisible(false);
+    // A fade of its going may still be on its last step: the next use starts fully opaque.
     if (numberDisplay) {
+        numberDisplay->stopAllActions();
         numberDisplay->setVisible(false);
         numberDisplay->setOpacity(255);
     }
     if (background) {
+        background->stopAllActions();
         background->setVisible(false);
         background->setOpacity(255);
     }
@@ -194,10 +225,7 @@ void Tiled::clearTiled() {
     setVisible(false);
     if (numberDisplay) numberDisplay->setVisible(false);
     if (background) background->setVisible(false);
-    if (overlay) {
-        overlay->removeFromParent();
-        overlay = nullptr;
-    }
+    removeOverlay();
     removeMarkLabel();
     setLocalZOrder(2);
     Floor = nullptr;
@@ -225,19 +253,162 @@ void Tiled::change(int newLevel) {
     Level = newLevel;
 }
 
+void Tiled::compound(Tiled* mover, int typeAfter, int addTypeAfter, int levelAfter, int layersAfter, bool buff) {
+    const int typeBefore = Type;
+    const int moverType = mover ? mover->Type : kTileNumber;
+    IsBuffEffect = buff ? 1 : 0;
+    std::string going;
+    if (typeBefore == kTileLocked) {
+        going = "shuotouxiaoshi";  // the lock opens
+    } else if (typeBefore == kTileIce || moverType == kTileIce) {
+        if (typeAfter == kTileSnow) {
+            going = "xuekuaichuxian";  // two blocks of ice freeze into snow
+        } else if (typeAfter != kTileIce) {
+            going = "bingkuaixiaoshi";  // the ice melts
+        }
+    } else if (mover && moverType == kTileCovered) {
+        turnCount = mover->turnCount;
+        turnsLeft = mover->turnsLeft;
+        coverShown = mover->coverShown;
+        showMarkLabel(std::to_string(turnsLeft));
+    }
+    Type = typeAfter;
+    AddType = addTypeAfter;
+    layersLeft = layersAfter;
+    if (typeBefore == kTileTwin) {
+        if (numberDisplay) numberDisplay->getAnimation()->play("bian0", engine::ArmatureAnimation::kPlayOnce);
+    } else if (levelAfter > 0 && levelAfter == Level) {
+        playTap();
+    } else {
+        change(levelAfter);
+    }
+    playBackround(going);
+}
+
+void Tiled::playBackround(const std::string& movement) {
+    if (movement.empty() || !background) {
+        backroundEvent();
+        return;
+    }
+    background->setVisible(true);
+    playOnce(background, movement, [this] { backroundEvent(); });
+}
+
+void Tiled::backroundEvent() {
+    setTiledType(Type);
+    if (holdsGem) return;  // the gem keeps the overlay
+    if (AddType <= 0) {
+        removeOverlay();
+    } else if (!overlay) {
+        setAddType(AddType);
+    }
+}
+
 void Tiled::resolve(int typeAfter, int levelAfter) {
+    const int typeBefore = Type;
     if (Type == kTileSnow) snowDisappear();
     if (typeAfter < 0) {
         wipeTiled();
-    } else if (typeAfter == kTileNumber) {
-        // What an obstacle hid is a plain tile again, its marks gone with the obstacle.
-        initTiled(kTileNumber, levelAfter);
     } else if (typeAfter == Type) {
         layersLeft = std::max(1, layersLeft - 1);  // two layers of snow became one
+    } else if (typeBefore == kTileBox || typeBefore == kTileCloud) {
+        // The covering is gone for good; what it hid shows again.
+        const int hidden = AddType;
+        if (typeBefore == kTileCloud) holdsGem = 0;
+        AddType = 0;
+        removeOverlay();
+        if (hidden <= 0) {
+            initTiled(kTileNumber, levelAfter);
+            return;
+        }
+        setTiledType(hidden);
+        setLevel(levelAfter);
+        if (holdsGem) hasGem();
     } else {
         setTiledType(typeAfter);
         layersLeft = 1;
     }
+}
+
+void Tiled::moveChange(int newLevel, int turnsLeftNow, bool cover) {
+    if (Type == kTileChanging) {
+        // The picture swirls, then the number shuffles to its new value.
+        Level = std::clamp(newLevel, 0, kMaxTileLevel);
+        if (background) background->setVisible(true);
+        playOnce(background, "bianhuatexiao02", [this] {
+            backroundEvent();
+            if (numberDisplay && Type == kTileChanging) {
+                numberDisplay->getAnimation()->play("bianhuatexiao", engine::ArmatureAnimation::kPlayOnce);
+            } else {
+                playStatic();
+            }
+        });
+    } else if (Type == kTileCovered) {
+        turnsLeft = turnsLeftNow;
+        coverShown = cover ? 1 : 0;
+        showMarkLabel(std::to_string(turnsLeft));
+        if (background) background->setVisible(coverShown);
+    }
+}
+
+void Tiled::boxIn(int coveredType) {
+    AddType = coveredType;
+    if (!holdsGem) removeOverlay();
+    Type = kTileBox;
+    layersLeft = 1;
+    backroundEvent();
+}
+
+void Tiled::disappear(bool withEffect) {
+    IsEffect = 1;
+    if (withEffect) {
+        if (auto* effect = GameParticle::createWithNew("animation/effect/chuizhi.pqxe")) {
+            effect->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+            addChild(effect, 3);
+        }
+    }
+    auto remove = [this] {
+        if (IsEffect && !Floor) wipeTiled();
+    };
+    const char* going = Type == kTileIce      ? "bingkuaixiaoshi"
+                        : Type == kTileLocked ? "shuotouxiaoshi"
+                        : Type == kTileSnow   ? "xuekuaixiaoshi2"
+                                              : nullptr;
+    if (going && background && background->getArmatureData().findMovement(going) >= 0) {
+        background->setVisible(true);
+        playOnce(background, going, remove);
+        return;
+    }
+    if (numberDisplay) numberDisplay->runAction(engine::FadeOut::create(0.5));
+    if (background) background->runAction(engine::FadeOut::create(0.5));
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.5), engine::CallFunc::create(remove)));
+}
+
+void Tiled::showBackround() {
+    if (!background || backgroundPicture.empty()) return;
+    background->setVisible(Type != kTileCovered || coverShown);
+    const char* appear = nullptr;
+    switch (Type) {
+        case kTileSnow:
+            appear = layersLeft == 2 ? "xuekuaierjichuxian" : "xuekuaichuxian";
+            break;
+        case kTileLocked:
+            appear = "shuotousuotouchuxian";
+            break;
+        case kTileBall:
+            appear = "jingbeichuxian";
+            break;
+        case kTileIce:
+            appear = "shuzhibingkuaichuxian";
+            break;
+        default:
+            return;
+    }
+    playBackround(appear);
+}
+
+void Tiled::hideBackround() {
+    if (background) background->setVisible(false);
 }
 
 void Tiled::snowDisappear() {
@@ -247,7 +418,7 @@ void Tiled::snowDisappear() {
                 if (type == MovementEventType::COMPLETE) a->removeFromParent();
             });
         if (layersLeft > 1) {
-            if (background) background->getAnimation()->play("xuekuai");
+            playBackround("xuekuai");
             effect->getAnimation()->play("xuekuaierjixiaoshi", engine::ArmatureAnimation::kPlayOnce);
         } else {
             effect->getAnimation()->play("xuekuaixiaoshi2", engine::ArmatureAnimation::kPlayOnce);
@@ -268,10 +439,21 @@ void Tiled::setAddType(int type) {
     SXml* table = tileTable();
     const std::string* picture = table ? table->getCCStringFoyKey(type, "image") : nullptr;
     if (!picture || picture->empty()) return;
+    showOverlay(*picture, 1);
+}
+
+void Tiled::showOverlay(const std::string& picture, int z) {
+    removeOverlay();
     overlay = engine::Armature::create("guanka_paizhi");
     if (!overlay) return;
-    overlay->getAnimation()->play(*picture);
-    addChild(overlay, 1);
+    overlay->getAnimation()->play(picture);
+    addChild(overlay, z);
+}
+
+void Tiled::removeOverlay() {
+    if (!overlay) return;
+    overlay->removeFromParent();
+    overlay = nullptr;
 }
 
 void Tiled::setBuff(bool on) {
@@ -284,6 +466,9 @@ void Tiled::showMarkLabel(const std::string& text) {
         counterLabel = engine::Label::createWithSystemFont(text, "Arial", 60);
         if (!counterLabel) return;
         counterLabel->setColor(engine::Color3B::RED);
+        // In the face's upper right corner, clear of the number.
+        counterLabel->setScale(0.6f);
+        counterLabel->setPosition(34, 22);
         addChild(counterLabel, 3);
     }
     counterLabel->setString(text);
@@ -337,9 +522,6 @@ void Tiled::setFuhuoEffect(bool on) {
 
 void Tiled::hasGem() {
     holdsGem = 1;
-    if (overlay) overlay->removeFromParent();
-    overlay = engine::Armature::create("guanka_paizhi");
-    if (!overlay) return;
-    overlay->getAnimation()->play("baoshi");
-    addChild(overlay, 1);
+    // Over the cloud's picture, at the face's corner: the player sees which cloud holds it.
+    showOverlay("baoshi", 3);
 }

@@ -164,6 +164,8 @@ Prop* SAdminister::getProp(int id) {
 }
 
 void SAdminister::initEnargy() {
+    // The energy and the start of its interval go to the store together, or a refill could be lost.
+    engine::KeyValueStore::Batch together;
     // The store may be edited or damaged: no negative energy, and a cap that refilling can reach.
     enargy = std::max(0, GameTools::getIntForKey("enargy", 0));
     enargyMax = std::max(1, GameTools::getIntForKey("enargy_max", kDefaultEnargyMax));
@@ -194,6 +196,7 @@ void SAdminister::initEnargy() {
 }
 
 void SAdminister::changeEnargy(int delta) {
+    engine::KeyValueStore::Batch together;
     if (delta > 0) {
         if (enargy < enargyMax) {
             enargy += delta;
@@ -230,6 +233,7 @@ int SAdminister::getMaxEnargyTime() const {
 }
 
 void SAdminister::setEnargyMax(int n) {
+    engine::KeyValueStore::Batch together;
     if (n > enargyMax) changeEnargy(n - enargyMax);
     enargyMax = n;
     setEnargyTime();

@@ -33,7 +33,7 @@ public:
     void saveMaxNum();
     // The prop of that id, made on first request.
     Prop* getProp(int id);
-    // Every prop the profile holds, by id.
+    // Every prop made so far, by id.
     const std::map<int, Prop*>& getProps() const { return props; }
 
     // Loads energy and credits the refills earned since the interval began.

@@ -10,6 +10,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/TransitionScene.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
@@ -82,7 +83,6 @@ void OverScene2::onEnter() {
     GameLayer* game = GameLayer::getGameLayer();
     finalScore = game ? game->getScore() : 0;
     targetSilver = finalScore / silverDivisor;
-    profile->changeSilver(targetSilver);
     shownScore = 0;
     silverCounter = 0;
     shownSilver = silverBefore;
@@ -98,10 +98,15 @@ void OverScene2::onEnter() {
         setShown(layout, "Panel_anniu", false);
         setShown(layout, "Image_donghua", false);
     }
-    GameLayer::reset_data();
-    // The best is kept the moment the result is known, not when its count-up ends: a game closed
-    // meanwhile keeps it. The dialog still shows the best it read before this game.
-    newBest = recordBest();
+    {
+        // The silver, the end of the finished board and the best go to the store together: a game
+        // killed meanwhile neither pays twice nor loses the best. The best is kept the moment the
+        // result is known, not when its count-up ends; the dialog still shows the one it read before.
+        engine::KeyValueStore::Batch together;
+        profile->changeSilver(targetSilver);
+        GameLayer::reset_data();
+        newBest = recordBest();
+    }
     if (!layout) {
         // No result to show and no button to leave it by: the result is kept and the dialog leads
         // where its close button would.

@@ -8,6 +8,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/base/Log.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
@@ -189,6 +190,9 @@ void ReviveScene::revive() {
         GameTools::noGoldHint(this);
         return;
     }
+    // The gold paid and the board it revives go to the store together: a game killed meanwhile
+    // keeps both or neither.
+    engine::KeyValueStore::Batch together;
     const int level = LevelManage::getInstance()->getLevel();
     UMClickAgent::onEvent("gamerevive2", word("dianjifuhuochenggong" + kind));
     UMClickAgent::onEvent("gamerevive", TextFormat::fill(word("fuhuochenggong" + kind), {level}));

@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/TransitionScene.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
@@ -161,6 +162,9 @@ void WinScene::onEnter() {
 
 void WinScene::applyWin() {
     applied = true;
+    // The stars, the level's record, the next level, the silver and the energy go to the store
+    // together: a game killed meanwhile gets all of the win or none of it, never its stars twice.
+    engine::KeyValueStore::Batch together;
     LevelManage* levels = LevelManage::getInstance();
     SAdminister* profile = SAdminister::getInstance();
     const LevelInfo* found = levels->getLevelInfo(level);

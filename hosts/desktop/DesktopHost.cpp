@@ -2,11 +2,13 @@
 #include "hosts/desktop/DesktopHost.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <limits>
 
 #include "engine/backend/sdl/SdlWindow.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/View.h"
@@ -34,8 +36,13 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
     }
     settings.dataDir = _options.dataDir;
     if (_options.frameGiven || _options.headless) {
-        settings.frame =
-            engine::Size(static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight));
+        engine::Size frame(static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight));
+        // A window is never smaller than its minimum; a headless frame may be any size.
+        if (!_options.headless && !_options.monkeyEvents) {
+            const engine::Size smallest = engine::sdl::SdlWindow::minimumFrameSize();
+            frame = engine::Size(std::max(frame.width, smallest.width), std::max(frame.height, smallest.height));
+        }
+        settings.frame = frame;
     }
     settings.seed = _options.seed;
     settings.clock = _options.clock;
@@ -61,6 +68,24 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
             return 2;
         }
     }
+    std::optional<MonkeyLives::Life> life;
+    if (_options.monkeyEvents && _options.relaunchEvery) {
+        engine::Clock start;
+        if (_options.clock) {
+            const ClockSetting& c = *_options.clock;
+            start.setUtcOffset(c.utcOffsetSeconds);
+            start.setTime(start.fromLocalTime(c.year, c.month, c.day, c.hour, c.minute, c.second));
+        }
+        MonkeyLives lives(*_options.monkeyEvents, _options.seed.value_or(1), *_options.relaunchEvery, start.now());
+        life.emplace();
+        if (std::optional<int> status = lives.run(*life)) return *status;
+        // A child process, for one life of the game: the calendar goes on from where the last life left it.
+        settings.clock.reset();
+        engine::Clock& clock = engine::Director::getInstance()->getClock();
+        clock.setUtcOffset(_options.clock ? _options.clock->utcOffsetSeconds : std::nullopt);
+        clock.setTime(life->clock);
+        if (settings.seed) settings.seed = *settings.seed + static_cast<uint32_t>(life->index);
+    }
     _javaSide.openSharedPictures = !_options.headless;
     installDesktopJavaSide(_javaSide);
     std::string error;
@@ -69,7 +94,9 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
         std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
         return launched == LaunchResult::NoAssetFolder ? 2 : 1;
     }
-    int status = _options.monkeyEvents ? runMonkey(app) : _options.headless ? runHeadless() : runWindow();
+    int status = _options.monkeyEvents ? runMonkey(app, life ? &*life : nullptr)
+                 : _options.headless   ? runHeadless()
+                                       : runWindow();
     if (status == 0 && !_options.screenshotPath.empty() && !saveScreenshot(_options.screenshotPath)) status = 1;
     shutDownApplication();
     return status;
@@ -86,25 +113,63 @@ int DesktopHost::runScript(const std::function<std::optional<double>()>& stepFra
     return 0;
 }
 
-int DesktopHost::runMonkey(engine::Application& app) {
+int DesktopHost::runMonkey(engine::Application& app, const MonkeyLives::Life* life) {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame = director->getView()->getFrameSize();
     auto renderer = engine::Renderer::createOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height));
     // Drawing every frame would make a long run slow; every 30th frame still draws each screen.
     long frameCount = 0;
-    Monkey monkey(app, _options.seed.value_or(1), [director, &renderer, &frameCount] {
+    const uint32_t seed = _options.seed.value_or(1);
+    Monkey monkey(app, seed, life ? life->index : 0, [director, &renderer, &frameCount] {
         director->setRenderer(++frameCount % 30 == 0 ? renderer.get() : nullptr);
         if (director->isAnimating()) director->mainLoop(kHeadlessStep);
     });
     std::string failure;
-    const bool ok = monkey.run(*_options.monkeyEvents, failure);
+    Monkey::Outcome outcome = Monkey::Outcome::Finished;
+    if (life && life->before) {
+        const std::string difference = monkey.checkRelaunch(*life->before, life->orBefore);
+        if (!difference.empty()) {
+            failure = "seed " + std::to_string(seed) + ", event " + std::to_string(life->eventBefore) + ": " +
+                      life->howBefore + ", and launched again on the same data folder, " + difference;
+            outcome = Monkey::Outcome::Failed;
+        }
+    }
+    if (outcome != Monkey::Outcome::Failed) {
+        if (life) {
+            // The game asking to quit (the back key on the title) ends the life as a close does.
+            monkey.liveOnce([this] { return _javaSide.quitRequested; });
+            if (life->endEvent && life->ending == MonkeyLives::Ending::KillBetweenWrites) {
+                monkey.endLifeAtWrite(*life->endEvent, life->endWrite);
+            } else if (life->endEvent) {
+                monkey.endLifeAt(*life->endEvent, life->endFrame);
+            }
+        }
+        outcome = monkey.run(life ? life->firstEvent : 0, *_options.monkeyEvents, failure);
+    }
     director->setRenderer(nullptr);
-    if (!ok) {
+    if (life) {
+        MonkeyLives::Report report;
+        report.outcome = outcome;
+        report.failure = failure;
+        report.endedEvent = monkey.endedEvent();
+        report.endedFrame = monkey.endedFrame();
+        report.endedByQuit = monkey.endedByQuit();
+        report.visits = monkey.visits();
+        report.seen = monkey.seen();
+        report.seenBeforeWrite = monkey.seenBeforeWrite();
+        MonkeyLives::sendReport(*life, report);
+        // A kill leaves no chance for anything more: no shutdown, no buffers written out.
+        if (outcome == Monkey::Outcome::Ended && life->ending != MonkeyLives::Ending::Close && !monkey.endedByQuit()) {
+            ::raise(SIGKILL);
+        }
+        return outcome == Monkey::Outcome::Failed ? 3 : 0;
+    }
+    if (outcome == Monkey::Outcome::Failed) {
         std::fprintf(stderr, "merge-meadow: monkey: %s\n", failure.c_str());
         return 3;
     }
     std::printf("merge-meadow: monkey: %ld events, no problem found; events by screen: %s\n", *_options.monkeyEvents,
-                monkey.screensVisited().c_str());
+                monkey.visits().describe().c_str());
     std::fflush(stdout);
     return 0;
 }
@@ -149,6 +214,12 @@ int DesktopHost::runWindow() {
         return 1;
     }
     director->setRenderer(window->getRenderer());
+    // The window manager may have given another size than the one asked for.
+    const engine::Size opened = window->getFrameSize();
+    if (opened != frame) {
+        view->setFrameSize(opened.width, opened.height);
+        view->adoptFrameShape();
+    }
     engine::Application* app = engine::Application::getInstance();
     engine::EventDispatcher* input = director->getEventDispatcher();
     // Arrow keys play a swipe over the next frames, as a finger would.

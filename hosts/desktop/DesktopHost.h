@@ -9,6 +9,7 @@
 #include "hosts/common/HostLaunch.h"
 #include "hosts/desktop/DesktopJavaSide.h"
 #include "hosts/desktop/HostOptions.h"
+#include "hosts/desktop/MonkeyLives.h"
 #include "hosts/desktop/script/Script.h"
 
 namespace engine {
@@ -31,7 +32,8 @@ public:
 
 private:
     int runHeadless();
-    int runMonkey(engine::Application& app);
+    // With `life`, plays that life of a run with relaunches and reports to the run's parent process.
+    int runMonkey(engine::Application& app, const MonkeyLives::Life* life);
     int runWindow();
     // Runs the script with the given frame step; non-zero (with the message printed) when it fails.
     int runScript(const std::function<std::optional<double>()>& stepFrame);

@@ -29,6 +29,9 @@ std::string hostUsage() {
            "                        tap X Y, tap NAME, wait-for NAME [FRAMES], key back,\n"
            "                        screenshot FILE.png, dump FILE.json, clock +SECONDS, quit\n"
            "  --monkey N          play N random events headless, checking the game after each one\n"
+           "  --relaunch N        with --monkey: about every N events end the game at a random moment, killed\n"
+           "                      or closed, and launch it again on the same data folder, checking that what\n"
+           "                      was last seen comes back (board, score, bests, gold, silver, energy, levels)\n"
            "  --level N           open campaign level N (1 to 100) as soon as the title is ready\n"
            "  --preview LAYOUT    show only the layout file LAYOUT (an asset name), for content authors\n"
            "  --screenshot FILE   save a picture of the last frame as FILE (.png or .jpg) when the run ends\n"
@@ -106,6 +109,14 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
             }
             o.monkeyEvents = n;
             o.headless = true;
+        } else if (a == "--relaunch") {
+            long n = 0;
+            if (!value(v)) return false;
+            if (!parseLong(v, n) || n < 1) {
+                error = "--relaunch wants a number of events of 1 or more, not \"" + v + "\"";
+                return false;
+            }
+            o.relaunchEvery = n;
         } else if (a == "--level") {
             long n = 0;
             if (!value(v)) return false;
@@ -125,6 +136,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
             error = "unknown option \"" + a + "\"";
             return false;
         }
+    }
+    if (o.relaunchEvery && !o.monkeyEvents) {
+        error = "--relaunch goes with --monkey";
+        return false;
     }
     return true;
 }

@@ -27,6 +27,9 @@ struct HostOptions {
     std::string previewLayout;
     // Random events to play headless with the exerciser (see Monkey).
     std::optional<long> monkeyEvents;
+    // With the exerciser: about every so many events, end the game at a random moment and launch it
+    // again on the same data folder, checking that what was last seen comes back (see MonkeyLives).
+    std::optional<long> relaunchEvery;
     // A campaign level to open as soon as the title is ready.
     std::optional<int> startLevel;
     std::string screenshotPath;

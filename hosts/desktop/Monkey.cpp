@@ -11,16 +11,19 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Widget.h"
 #include "game/app/BeginScene.h"
 #include "game/app/LoadingScene.h"
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
+#include "game/data/GameTools.h"
 #include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
+#include "game/screens/MapScene.h"
 #include "hosts/desktop/script/NodeFinder.h"
 
 namespace host {
@@ -29,6 +32,19 @@ namespace {
 // How long a board may keep the next swipe out after one, in frames (slides, merges, the after-
 // move checks and a scroll all fit well inside).
 constexpr int kTouchLockFrames = 240;
+// How long a relaunched game may take to show its title, and then the endless game (loading
+// screens and fades included), and a stuck board's end.
+constexpr int kRelaunchFrames = 1500;
+constexpr int kStuckBoardFrames = 300;
+// When a dialog opens on a game, one life in two ends within this many frames: long enough for a
+// result's count-up or a revive's clean-up.
+constexpr int kDialogEndFrames = 180;
+// How long a life to end at a write waits for it.
+constexpr int kLongestWriteWait = 600;
+// The tags of the dialogs on a game: the pause menu, the revive offer, the result.
+constexpr int kPauseTag = 1;
+constexpr int kReviveTag = 2;
+constexpr int kResultTag = 3;
 
 void collectButtons(engine::Node* node, std::vector<engine::ui::Widget*>& out) {
     if (!node->isVisible()) return;
@@ -40,64 +56,267 @@ void collectButtons(engine::Node* node, std::vector<engine::ui::Widget*>& out) {
     }
     for (engine::Node* child : node->getChildren()) collectButtons(child, out);
 }
+
+// The first life plays the seed's own stream, as a run without relaunches does.
+std::mt19937 lifeRandom(uint32_t seed, int life) {
+    if (life == 0) return std::mt19937(seed);
+    std::seed_seq mixed{seed, static_cast<uint32_t>(life)};
+    return std::mt19937(mixed);
+}
+
+bool titleShown() {
+    return BeginScene::beginScene && BeginScene::beginScene->isRunning() &&
+           !engine::Director::getInstance()->isInTransition();
+}
+
+GameLayer* endlessShown() {
+    GameLayer* game = GameLayer::getGameLayer();
+    if (!game || !game->isRunning() || game->getGameMode() != kModeEndless || game->getGameState() < 1) return nullptr;
+    return engine::Director::getInstance()->isInTransition() ? nullptr : game;
+}
 }  // namespace
 
-Monkey::Monkey(engine::Application& app, uint32_t seed, std::function<void()> step)
-    : _app(app), _random(seed), _step(std::move(step)), _seed(seed) {}
+void Monkey::Visits::add(const Visits& other) {
+    title += other.title;
+    map += other.map;
+    loading += other.loading;
+    game += other.game;
+    campaign += other.campaign;
+    dialog += other.dialog;
+}
+
+std::string Monkey::Visits::describe() const {
+    return "title " + std::to_string(title) + ", map " + std::to_string(map) + ", loading " + std::to_string(loading) +
+           ", game " + std::to_string(game) + " (on a campaign level " + std::to_string(campaign) +
+           ", with a dialog open " + std::to_string(dialog) + ")";
+}
+
+Monkey::Monkey(engine::Application& app, uint32_t seed, int life, std::function<void()> step)
+    : _app(app), _random(lifeRandom(seed, life)), _step(std::move(step)), _seed(seed) {}
+
+Monkey::~Monkey() {
+    if (_endWrite) engine::KeyValueStore::getInstance().setWriteHook(nullptr);
+}
+
+void Monkey::endLifeAt(long event, int frame) {
+    _endEvent = event;
+    _endFrame = frame;
+}
+
+void Monkey::endLifeAtWrite(long event, int write) {
+    _endEvent = event;
+    _endWrite = write;
+}
+
+void Monkey::onWrite() {
+    if (_detached || !_lastShown || --_writesLeft > 0) return;
+    engine::KeyValueStore::getInstance().detachFromFile();
+    _detached = true;
+}
 
 void Monkey::frames(int n) {
-    for (int i = 0; i < n; ++i) _step();
+    for (int i = 0; i < n && !_ended; ++i) stepFrame();
 }
 
-bool Monkey::run(long events, std::string& failure) {
-    for (long i = 0; i < events; ++i) {
+void Monkey::stepFrame() {
+    if (_ended) return;
+    _step();
+    ++_frames;
+    observe();
+    if (_detached) {
+        end(false);
+        return;
+    }
+    if (_lastShown) {
+        _lastShown = _seen;
+        _lastShown->captureProfile();
+    }
+    if (_quitAsked && _quitAsked()) {
+        end(true);
+    } else if (_endAtFrame && _frames >= *_endAtFrame) {
+        end(false);
+    }
+}
+
+void Monkey::endBy(long frame) {
+    if (!_endAtFrame || frame < *_endAtFrame) _endAtFrame = frame;
+}
+
+void Monkey::end(bool byQuit) {
+    _ended = true;
+    _endedByQuit = byQuit;
+    _seen.captureProfile();
+}
+
+// What the endless game will show when it is opened again: the board the rules hold (a swipe is
+// kept from the moment it is decided, before its slides are shown), a new game once the result is
+// up, and either while the player is leaving it (for a new game, or to the title with the board kept).
+void Monkey::observe() {
+    engine::Director* director = engine::Director::getInstance();
+    GameLayer* game = GameLayer::getGameLayer();
+    // The pause menu keeps nothing; the revive offer, the result and the like do.
+    const bool dialog =
+        game && game->isRunning() &&
+        ((game->openDialog && game->openDialog->getTag() != kPauseTag) || game->getChildByTag(kResultTag));
+    if (_quitAsked && dialog && !_dialogShown && std::uniform_int_distribution<int>(0, 1)(_random) == 0) {
+        endBy(_frames + std::uniform_int_distribution<int>(0, kDialogEndFrames)(_random));
+    }
+    _dialogShown = dialog;
+    auto* transition = dynamic_cast<engine::TransitionScene*>(director->getRunningScene());
+    if (transition && game && game->getGameMode() == kModeEndless && transition->getOutScene() &&
+        transition->getOutScene() == game->getScene()) {
+        if (_seen.endless == SeenState::Endless::Board) _seen.endless = SeenState::Endless::BoardOrNewGame;
+        return;
+    }
+    if (GameLayer* endless = endlessShown()) {
+        if (endless->getChildByTag(kResultTag)) {
+            _seen.endless = SeenState::Endless::NewGame;
+        } else if (_seen.captureEndless()) {
+            _seen.endless = SeenState::Endless::Board;
+        }
+        return;
+    }
+    // Only the pause menu's way out leads anywhere but a new endless game, and it keeps the board.
+    const bool campaignShown =
+        game && game->isRunning() && game->getGameMode() == kModeCampaign && !director->isInTransition();
+    if ((titleShown() || campaignShown) && _seen.endless == SeenState::Endless::BoardOrNewGame) {
+        _seen.endless = SeenState::Endless::Board;
+    }
+}
+
+bool Monkey::waitFor(const std::function<bool()>& shown, int limit) {
+    for (int i = 0; i < limit && !_ended; ++i) {
+        if (shown()) return true;
+        stepFrame();
+    }
+    return shown();
+}
+
+Monkey::Outcome Monkey::run(long first, long until, std::string& failure) {
+    for (long i = first; i < until; ++i) {
+        _event = i;
+        _eventStart = _frames;
+        if (_endEvent && i == *_endEvent && _endWrite) {
+            _writesLeft = *_endWrite;
+            _lastShown = _seen;
+            _lastShown->captureProfile();
+            engine::KeyValueStore::getInstance().setWriteHook([this] { onWrite(); });
+            // A screen that writes nothing (a campaign level) is left between two frames instead.
+            endBy(_frames + kLongestWriteWait);
+        } else if (_endEvent && i == *_endEvent) {
+            endBy(_frames + _endFrame);
+        }
+        if (_endAtFrame && _frames >= *_endAtFrame) end(false);
+        if (_ended) return Outcome::Ended;
         playOne(i);
-        std::string problem = check();
+        std::string problem = _ended ? "" : check();
         if (problem.empty()) problem = checkTouchLockReleases();
+        if (_ended) return Outcome::Ended;
         if (!problem.empty()) {
             failure = "seed " + std::to_string(_seed) + ", event " + std::to_string(i) + ": " + problem;
-            return false;
+            return Outcome::Failed;
         }
     }
-    return true;
+    return Outcome::Finished;
 }
 
-std::string Monkey::screensVisited() const {
-    return "title " + std::to_string(_onTitle) + ", loading " + std::to_string(_onLoading) + ", game " +
-           std::to_string(_onGame) + " (on a campaign level " + std::to_string(_onCampaign) + ", with a dialog open " +
-           std::to_string(_inDialog) + ")";
+std::string Monkey::checkRelaunch(const SeenState& before, const std::optional<SeenState>& orBefore) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Node* endlessButton = nullptr;
+    const bool titleUp = waitFor(
+        [&] {
+            endlessButton = titleShown() ? findNodeByName(director->getRunningScene(), "kaishi1", true) : nullptr;
+            return endlessButton != nullptr;
+        },
+        kRelaunchFrames);
+    if (!titleUp) return "the title with its Endless button did not come back";
+    SeenState now;
+    now.captureProfile();
+    const bool endlessSeen =
+        before.endless != SeenState::Endless::Unknown || (orBefore && orBefore->endless != SeenState::Endless::Unknown);
+    if (endlessSeen) {
+        tap(centreOf(endlessButton));
+        if (!waitFor([] { return endlessShown() != nullptr; }, kRelaunchFrames)) {
+            return "the endless game did not open from the title";
+        }
+        now.captureEndless();
+    }
+    // What differs from one thing seen, in words; empty when all of it came back.
+    auto differences = [&now](const SeenState& seen) {
+        std::string found = seen.profileDifference(now);
+        const std::string endless = seen.endlessDifference(now);
+        if (!endless.empty()) found += (found.empty() ? "" : "; ") + endless;
+        return found;
+    };
+    std::string problem = differences(before);
+    if (!problem.empty() && orBefore) {
+        const std::string earlier = differences(*orBefore);
+        if (earlier.empty()) {
+            problem.clear();
+            _seen = *orBefore;
+        } else {
+            problem += " (nor is it as it was before the frame of those writes: " + earlier + ")";
+        }
+    } else {
+        _seen = before;
+    }
+    if (!problem.empty()) return problem;
+    // The launch has refilled for the calendar: nothing is left uncounted.
+    _seen.uncountedSeconds = 0;
+    GameLayer* game = endlessShown();
+    if (game && game->isOver()) {
+        const bool ended = waitFor(
+            [] {
+                GameLayer* g = GameLayer::getGameLayer();
+                return g && (g->getChildByTag(kReviveTag) || g->getChildByTag(kResultTag));
+            },
+            kStuckBoardFrames);
+        if (!ended) return "the stuck endless board came back as a playable one, with no revive offer or result";
+    }
+    return "";
 }
 
 void Monkey::playOne(long) {
     engine::Director* director = engine::Director::getInstance();
     GameLayer* shown = GameLayer::getGameLayer();
     if (BeginScene::beginScene && BeginScene::beginScene->isRunning()) {
-        ++_onTitle;
+        ++_visits.title;
+    } else if (MapScene::_oneself && MapScene::_oneself->isRunning()) {
+        ++_visits.map;
     } else if (shown && shown->isRunning()) {
-        ++_onGame;
-        if (shown->getGameMode() == 0) ++_onCampaign;
-        if (shown->openDialog || shown->getChildByTag(3)) ++_inDialog;
+        ++_visits.game;
+        if (shown->getGameMode() == kModeCampaign) ++_visits.campaign;
+        if (shown->openDialog || shown->getChildByTag(kResultTag)) ++_visits.dialog;
     } else {
-        ++_onLoading;
+        ++_visits.loading;
     }
+    // On a board in play the player mostly swipes, so that games run on to their end; elsewhere taps lead.
+    const bool playing = shown && shown->isRunning() && !shown->openDialog && !shown->getChildByTag(kResultTag) &&
+                         shown->getGameState() == 1;
+    const int taps = playing ? 15 : 45, swipes = playing ? 90 : 85, backs = playing ? 94 : 92,
+              trips = playing ? 97 : 96;
     const int kind = std::uniform_int_distribution<int>(0, 99)(_random);
     if (BeginScene::beginScene && BeginScene::beginScene->isRunning() && kind < 2) {
         openCampaignLevel();
-    } else if (kind < 45) {
+    } else if (kind < taps) {
         tapSomething();
-    } else if (kind < 85) {
+    } else if (kind < swipes) {
         swipe();
-    } else if (kind < 92) {
+    } else if (kind < backs) {
         director->getEventDispatcher()->queueKey(engine::KeyCode::Back, true);
         director->getEventDispatcher()->queueKey(engine::KeyCode::Back, false);
         frames(1);
-    } else if (kind < 96) {
+    } else if (kind < trips) {
         _app.applicationDidEnterBackground();
         director->getClock().advance(std::uniform_int_distribution<int>(1, 3600)(_random));
         _app.applicationWillEnterForeground();
+        // Coming back, the game refilled the energy for the whole calendar.
+        _seen.uncountedSeconds = 0;
         frames(1);
     } else {
+        const int before = GameTools::secondNow();
         director->getClock().advance(std::uniform_int_distribution<int>(1, 7200)(_random));
+        _seen.uncountedSeconds += GameTools::secondNow() - before;
         frames(1);
     }
     frames(std::uniform_int_distribution<int>(1, 90)(_random));
@@ -128,7 +347,11 @@ void Monkey::tapSomething() {
             at = centreOf(buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(_random)]);
         }
     }
-    engine::EventDispatcher* input = director->getEventDispatcher();
+    tap(at);
+}
+
+void Monkey::tap(const engine::Vec2& at) {
+    engine::EventDispatcher* input = engine::Director::getInstance()->getEventDispatcher();
     input->queueTouch(engine::TouchPhase::Began, at);
     frames(1);
     input->queueTouch(engine::TouchPhase::Ended, at);
@@ -186,8 +409,8 @@ std::string Monkey::checkTouchLockReleases() {
     GameLayer* game = GameLayer::getGameLayer();
     if (!game || !game->isRunning()) return "";
     for (int i = 0; i < kTouchLockFrames; ++i) {
-        if (!game->isTouchLocked() || game->getGameState() != 1 || game->paused) return "";
-        _step();
+        if (_ended || !game->isTouchLocked() || game->getGameState() != 1 || game->paused) return "";
+        stepFrame();
     }
     return "the board kept its touch lock for " + std::to_string(kTouchLockFrames) + " frames";
 }

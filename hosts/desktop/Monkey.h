@@ -1,35 +1,89 @@
 // The random-input exerciser: plays random taps (mostly on buttons), swipes, back keys, trips to
 // the background and clock jumps on whatever screen is showing, and checks the game's
-// invariants after every event.
+// invariants after every event. It keeps what the player last saw, so that a life of the game can
+// end at a chosen moment and the next life can check that a relaunch shows it again.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
+#include "engine/base/Geometry.h"
+#include "hosts/desktop/SeenState.h"
+
 namespace engine {
 class Application;
-class Node;
 }  // namespace engine
 
 namespace host {
 
 class Monkey {
 public:
-    // `step` runs one frame.
-    Monkey(engine::Application& app, uint32_t seed, std::function<void()> step);
-    // Plays `events` events; false (with `failure` saying which event broke what) on a violation.
-    bool run(long events, std::string& failure);
-    // How many events fell on each kind of screen, e.g. "title 120, loading 40, game 800".
-    std::string screensVisited() const;
+    enum class Outcome { Finished, Ended, Failed };
+    // How many events fell on each kind of screen.
+    struct Visits {
+        long title = 0, map = 0, loading = 0, game = 0, campaign = 0, dialog = 0;
+        void add(const Visits& other);
+        // E.g. "title 120, map 60, loading 40, game 800 (on a campaign level 300, with a dialog open 90)".
+        std::string describe() const;
+    };
+
+    // `step` runs one frame. `seed` is the run's, named in every failure; `life` counts the game's
+    // launches within the run, each of which plays its own stream of events.
+    Monkey(engine::Application& app, uint32_t seed, int life, std::function<void()> step);
+    ~Monkey();
+    Monkey(const Monkey&) = delete;
+    Monkey& operator=(const Monkey&) = delete;
+
+    // This run is one life of several: it ends at the first frame after which `quitAsked` holds, and
+    // now and then within a few seconds of a dialog opening on a game (where a result is being kept).
+    void liveOnce(std::function<bool()> quitAsked) { _quitAsked = std::move(quitAsked); }
+    // The life ends `frame` frames after event `event` began (or at once for 0), if not before.
+    void endLifeAt(long event, int frame);
+    // The life ends at the `write`-th write to the store from event `event` on, if not before (and
+    // between two frames if none comes for ten seconds): the file stays as a kill right after that
+    // write leaves it, and the frame plays out in memory, so that what it would have shown is known.
+    void endLifeAtWrite(long event, int write);
+    // Plays events `first` to `until` - 1: Ended when the life ended on the way, Failed (with `failure`
+    // saying which event broke what) on a violation.
+    Outcome run(long first, long until, std::string& failure);
+    // The first thing a relaunched game is put through: waits for the title, compares the profile
+    // with `before`, opens the endless game as the player would and compares it too (a stuck board
+    // must come back on its end). Empty when everything came back, else what did not.
+    // `orBefore`, when given, is as good a match (a life ended between two writes may come back as it
+    // was before their frame, or after it, but not as a mix of the two).
+    std::string checkRelaunch(const SeenState& before, const std::optional<SeenState>& orBefore);
+
+    const Visits& visits() const { return _visits; }
+    // What the player saw when the life ended (for a life ended between two writes: once the frame
+    // of those writes had played out).
+    const SeenState& seen() const { return _seen; }
+    // For a life ended between two writes: what the player saw before the frame of those writes.
+    std::optional<SeenState> seenBeforeWrite() const { return _detached ? _lastShown : std::nullopt; }
+    long endedEvent() const { return _event; }
+    // Frames of that event that had run when it ended.
+    long endedFrame() const { return _frames - _eventStart; }
+    bool endedByQuit() const { return _endedByQuit; }
 
 private:
     void playOne(long index);
     void openCampaignLevel();
     void tapSomething();
+    void tap(const engine::Vec2& at);
     void swipe();
     void frames(int n);
+    // One frame, then what it shows is noted, then the life may end.
+    void stepFrame();
+    // Keeps what a relaunch must show of the endless game, and may bring the life's end closer.
+    void observe();
+    void endBy(long frame);
+    void end(bool byQuit);
+    // The store's write hook while a life is to end at a write.
+    void onWrite();
+    // Steps frames until `shown` holds; false when it does not within `limit` frames.
+    bool waitFor(const std::function<bool()>& shown, int limit);
     // Empty when every invariant holds, else what is wrong.
     std::string check() const;
     // After a swipe on a running board, the board must let the next swipe in soon.
@@ -39,7 +93,23 @@ private:
     std::mt19937 _random;
     std::function<void()> _step;
     uint32_t _seed;
-    long _onTitle = 0, _onLoading = 0, _onGame = 0, _onCampaign = 0, _inDialog = 0;
+    Visits _visits;
+    SeenState _seen;
+    long _event = -1;
+    long _frames = 0;
+    long _eventStart = 0;
+    std::optional<long> _endEvent;
+    int _endFrame = 0;
+    std::optional<long> _endAtFrame;
+    std::optional<int> _endWrite;  // the write to end at, counted from the start of `_endEvent`
+    int _writesLeft = 0;
+    bool _detached = false;
+    // While the life waits for its write: what the last frame showed.
+    std::optional<SeenState> _lastShown;
+    std::function<bool()> _quitAsked;
+    bool _dialogShown = false;
+    bool _ended = false;
+    bool _endedByQuit = false;
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -12,12 +13,14 @@
 #include "engine/scene/ImageCodec.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionScene.h"
 #include "tests/engine/DrawingStage.h"
 
 using namespace engine;
 using namespace drawing_test;
+using testing_support::TestDriver;
 
 namespace {
 
@@ -155,6 +158,94 @@ TEST(ClippingTest, NestedClipsCombine) {
     EXPECT_TRUE(near(Stage::at(image, 25, 25), kRed));
     EXPECT_TRUE(near(Stage::at(image, 75, 75), kGreen));
     EXPECT_TRUE(near(Stage::at(image, 125, 25), kGreen));
+}
+
+// Pieces of a stencil that meet at an edge, drawn with the 1-unit outline of a polygon, at pixel
+// sizes that put their edges between pixels: inside the cut what is under the clip shows exactly
+// (no line of the clipped content where pieces meet, nothing shifted), and no pixel anywhere is
+// other than the content or what is under it.
+TEST(ClippingTest, StencilPiecesMeetWithoutSeamsAtAnyPixelSize) {
+    // 1 unit to 1, 0.8 and 0.75 pixels.
+    for (const float frame : {200.f, 160.f, 150.f}) {
+        SCOPED_TRACE(frame);
+        TestDriver driver(Size(frame, frame), Size(200, 200));
+        Scene* scene = Scene::create();
+        driver.runScene(scene);
+        FileUtils::getInstance().addSearchPath(driver.dataDir(), true);
+        // A fine pattern underneath, so that a copy a pixel off would show.
+        Image pattern(200, 200, kGreen);
+        for (int y = 0; y < 200; ++y) {
+            for (int x = (y % 3); x < 200; x += 3) pattern.setPixel(x, y, kBlue);
+        }
+        auto bytes = ImageCodec::get()->encode(pattern, ImageFormat::Png, 90);
+        ASSERT_TRUE(bytes);
+        std::ofstream(driver.dataDir() + "/pattern.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        Sprite* under = Sprite::create("pattern.png");
+        ASSERT_NE(under, nullptr);
+        under->setAnchorPoint(Vec2::ZERO);
+        scene->addChild(under);
+        // Five pieces side by side at odd places, a tall one across them and a fan-shaped corner.
+        Node* stencil = Node::create();
+        std::vector<std::vector<Vec2>> outlines;
+        for (int k = 0; k < 5; ++k) {
+            const float left = 20.3f + 31.7f * static_cast<float>(k);
+            outlines.push_back({Vec2(left, 40), Vec2(left, 90), Vec2(left + 31.7f, 90), Vec2(left + 31.7f, 40)});
+        }
+        outlines.push_back({Vec2(60.5f, 89), Vec2(60.5f, 160.2f), Vec2(101.1f, 160.2f), Vec2(101.1f, 89)});
+        std::vector<Vec2> corner{Vec2(101, 160.2f)};
+        for (int i = 0; i <= 16; ++i) {
+            const float a = static_cast<float>(i) / 16 * 3.14159265f / 2;
+            corner.emplace_back(101 + 20 * std::sin(a), 140.2f + 20 * std::cos(a));
+        }
+        corner.emplace_back(121, 140.2f);
+        outlines.push_back(corner);
+        for (const auto& outline : outlines) {
+            DrawNode* piece = DrawNode::create();
+            piece->drawPolygon(outline.data(), static_cast<int>(outline.size()), kStencilFill, 1, kStencilFill);
+            stencil->addChild(piece);
+        }
+        ClippingNode* clip = ClippingNode::create(stencil);
+        clip->setInverted(true);
+        clip->addChild(LayerColor::create(kRed, 200, 200));
+        scene->addChild(clip);
+
+        const auto shown = driver.capture();
+        clip->setVisible(false);
+        const auto bare = driver.capture();
+        ASSERT_TRUE(shown && bare);
+        const float unitsPerPixel = 200 / frame;
+        auto inCut = [&](float px, float py) {
+            const Vec2 p(px * unitsPerPixel, 200 - py * unitsPerPixel);
+            for (const auto& outline : outlines) {
+                bool inside = false;
+                for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+                    const Vec2& a = outline[i];
+                    const Vec2& b = outline[j];
+                    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+                        inside = !inside;
+                    }
+                }
+                if (inside) return true;
+            }
+            return false;
+        };
+        int seams = 0, strays = 0;
+        for (int y = 0; y < shown->height; ++y) {
+            for (int x = 0; x < shown->width; ++x) {
+                const Color4B got = shown->pixelAt(x, y);
+                const Color4B below = bare->pixelAt(x, y);
+                if (!near(got, below) && !near(got, kRed)) ++strays;
+                bool deep = true;
+                for (float dy : {-1.f, 0.f, 1.f}) {
+                    for (float dx : {-1.f, 0.f, 1.f}) deep = deep && inCut(x + 0.5f + dx, y + 0.5f + dy);
+                }
+                if (deep && !near(got, below)) ++seams;
+            }
+        }
+        EXPECT_EQ(seams, 0);
+        EXPECT_EQ(strays, 0);
+    }
 }
 
 // Clips its children to its own box, as a panel with clipping on does.

@@ -128,6 +128,62 @@ TEST(DirectorTest, FixedWidthPolicyFollowsTheFrameAspect) {
     EXPECT_TRUE(view->frameToDesign(Vec2(480, 800)).fuzzyEquals(Vec2(640, 0), 0.01f));
 }
 
+TEST(DirectorTest, FramesWiderThanTheDesignAreaShowItWholeBetweenBars) {
+    struct Case {
+        Size frame;
+        Size visible;
+        Rect viewport;  // frame pixels from the top left
+    };
+    const std::vector<Case> cases = {
+        {Size(480, 800), Size(640, 640.0f * 800 / 480), Rect(0, 0, 480, 800)},
+        {Size(640, 960), Size(640, 960), Rect(0, 0, 640, 960)},
+        {Size(480, 1200), Size(640, 1600), Rect(0, 0, 480, 1200)},
+        {Size(768, 1024), Size(640, 960), Rect(42, 0, 683, 1024)},
+        {Size(800, 480), Size(640, 960), Rect(240, 0, 320, 480)},
+        {Size(1024, 1024), Size(640, 960), Rect(170, 0, 683, 1024)},
+        {Size(2000, 400), Size(640, 960), Rect(866, 0, 267, 400)},
+        {Size(100, 100), Size(640, 960), Rect(16, 0, 67, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frame.width) + " x " + std::to_string(c.frame.height));
+        TestDriver driver(c.frame);
+        View* view = Director::getInstance()->getView();
+        // The phone's design size, with screens laid out to fit 640 x 960.
+        view->setDesignResolutionSize(640, 1066, ResolutionPolicy::FixedWidthWithBars);
+        view->setShortestVisibleHeight(960);
+        const Size win = Director::getInstance()->getWinSize();
+        EXPECT_FLOAT_EQ(win.width, c.visible.width);
+        EXPECT_FLOAT_EQ(win.height, c.visible.height);
+        EXPECT_EQ(view->getViewport(), c.viewport);
+        // Touches go through the same fit: the viewport's corners are the design area's, and a
+        // point on a bar lies outside it.
+        const Vec2 topLeft = view->frameToDesign(c.viewport.origin);
+        const Vec2 bottomRight = view->frameToDesign(Vec2(c.viewport.getMaxX(), c.viewport.getMaxY()));
+        EXPECT_TRUE(topLeft.fuzzyEquals(Vec2(0, win.height), 0.01f)) << topLeft.x << ", " << topLeft.y;
+        EXPECT_TRUE(bottomRight.fuzzyEquals(Vec2(640, 0), 0.01f)) << bottomRight.x << ", " << bottomRight.y;
+        EXPECT_TRUE(view->frameToDesign(Vec2(c.frame.width / 2, c.frame.height / 2))
+                        .fuzzyEquals(Vec2(320, win.height / 2), 1.5f / view->getScale()));
+        EXPECT_TRUE(view->designToFrame(view->frameToDesign(Vec2(7, 9))).fuzzyEquals(Vec2(7, 9), 0.01f));
+        if (c.viewport.origin.x > 0) EXPECT_LT(view->frameToDesign(Vec2(0, 0)).x, 0);
+    }
+}
+
+TEST(DirectorTest, AResizedFrameShowsTheScreenOnShowWholeUntilTheNextScene) {
+    TestDriver driver(Size(480, 800));
+    View* view = Director::getInstance()->getView();
+    view->setDesignResolutionSize(640, 960, ResolutionPolicy::FixedWidthWithBars);
+    driver.runScene(Scene::create());
+    view->setFrameSize(800, 480);
+    // The screen was laid out for 640 x 1066.67: it keeps that size, fitted into the new frame.
+    EXPECT_NEAR(Director::getInstance()->getWinSize().height, 1066.67f, 0.01f);
+    EXPECT_EQ(view->getViewport(), Rect(256, 0, 288, 480));
+    // The next screen is made for the new frame.
+    Scene* next = Scene::create();
+    EXPECT_EQ(Director::getInstance()->getWinSize(), Size(640, 960));
+    EXPECT_EQ(next->getContentSize(), Size(640, 960));
+    EXPECT_EQ(view->getViewport(), Rect(240, 0, 320, 480));
+}
+
 TEST(DirectorTest, TasksFromAnotherThreadRunAtTheStartOfTheNextFrame) {
     TestDriver driver;
     driver.runScene(Scene::create());

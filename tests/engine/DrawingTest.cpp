@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/View.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ImageCodec.h"
 #include "engine/scene/Label.h"
@@ -75,6 +76,44 @@ TEST(DrawingTest, FixedWidthPolicyKeepsTheDesignWidthOnEveryFrameShape) {
         EXPECT_TRUE(near(image->pixelAt(image->width - 1, 0), kRed));
         EXPECT_TRUE(near(image->pixelAt(image->width / 2 - 2, image->height - 1), kBlue));
         EXPECT_TRUE(near(image->pixelAt(image->width / 2 + 2, image->height - 1), kBlack));
+    }
+}
+
+TEST(DrawingTest, AWideFrameShowsTheDesignAreaWholeBetweenBarsAndDrawsNothingOnThem) {
+    const Color4B bar(115, 127, 139, 255);
+    const struct {
+        Size frame;
+        int left, top, width, height;  // the design area in pixels
+    } cases[] = {
+        {Size(300, 100), 100, 0, 100, 100}, {Size(100, 300), 0, 0, 100, 300}, {Size(200, 200), 0, 0, 200, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame.width);
+        TestDriver driver(c.frame);
+        View* view = Director::getInstance()->getView();
+        view->setDesignResolutionSize(200, 200, ResolutionPolicy::FixedWidthWithBars);
+        view->setBarColor(bar);
+        Scene* scene = Scene::create();
+        driver.runScene(scene);
+        const Size win = Director::getInstance()->getWinSize();
+        scene->addChild(LayerColor::create(kRed, win.width, win.height));
+        // A strip that runs past both sides of the design area.
+        LayerColor* strip = LayerColor::create(kGreen, win.width + 200, 20);
+        strip->setPosition(-100, 0);
+        scene->addChild(strip);
+        const auto image = driver.capture();
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->width, static_cast<int>(c.frame.width));
+        const int bottom = c.top + c.height - 1;
+        EXPECT_TRUE(near(image->pixelAt(c.left, c.top), kRed));
+        EXPECT_TRUE(near(image->pixelAt(c.left + c.width - 1, c.top), kRed));
+        EXPECT_TRUE(near(image->pixelAt(c.left, bottom), kGreen));
+        EXPECT_TRUE(near(image->pixelAt(c.left + c.width - 1, bottom), kGreen));
+        if (c.left > 0) {
+            EXPECT_TRUE(near(image->pixelAt(c.left - 1, bottom), bar));
+            EXPECT_TRUE(near(image->pixelAt(0, 0), bar));
+            EXPECT_TRUE(near(image->pixelAt(c.left + c.width, bottom), bar));
+            EXPECT_TRUE(near(image->pixelAt(image->width - 1, image->height - 1), bar));
+        }
     }
 }
 

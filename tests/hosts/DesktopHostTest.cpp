@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/View.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "hosts/desktop/AssetFolder.h"
@@ -17,12 +18,16 @@
 
 namespace {
 
-// An empty scene; it tells whether the host got as far as launching it.
+// An empty scene; it tells whether the host got as far as launching it, and the frame it was
+// drawn into.
 struct EmptyApplication : engine::Application {
     bool launched = false;
+    engine::Size frame;
     bool applicationDidFinishLaunching() override {
         launched = true;
-        engine::Director::getInstance()->runWithScene(engine::Scene::create());
+        engine::Scene* scene = engine::Scene::create();
+        scene->schedule([this](float) { frame = engine::Director::getInstance()->getView()->getFrameSize(); }, "frame");
+        engine::Director::getInstance()->runWithScene(scene);
         return true;
     }
     void applicationDidEnterBackground() override {}
@@ -99,6 +104,27 @@ TEST_F(DesktopHostTest, AWindowWithoutADisplayStopsWithStatusTwo) {
         EXPECT_NE(err.find("xvfb-run -a"), std::string::npos) << err;
         EXPECT_FALSE(app.launched) << driver;
     }
+}
+
+// A window is never smaller than one in which every screen can still be read and played; a
+// headless frame may be any size.
+TEST_F(DesktopHostTest, AWindowIsNeverSmallerThanItsMinimum) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const struct {
+        const char* frame;
+        engine::Size window;
+    } cases[] = {{"100x100", engine::Size(320, 480)},
+                 {"2000x400", engine::Size(2000, 480)},
+                 {"300x900", engine::Size(320, 900)},
+                 {"480x800", engine::Size(480, 800)}};
+    for (const auto& c : cases) {
+        app.frame = engine::Size();
+        EXPECT_EQ(run({"--frame", c.frame, "--frames", "3"}), 0) << err;
+        EXPECT_EQ(app.frame, c.window) << c.frame;
+    }
+    app.frame = engine::Size();
+    EXPECT_EQ(run({"--headless", "--frame", "100x100", "--frames", "3"}), 0) << err;
+    EXPECT_EQ(app.frame, engine::Size(100, 100));
 }
 
 }  // namespace

@@ -463,7 +463,7 @@ TEST(ScriptTest, AScriptSavedWithAByteOrderMarkAndWindowsLineEndsRuns) {
 // An option given without its value names itself, not the option that follows.
 TEST(ScriptTest, AnOptionWithoutItsValueIsNamed) {
     for (const char* option : {"--frames", "--frame", "--assets", "--data-dir", "--clock", "--seed", "--script",
-                               "--monkey", "--level", "--preview", "--screenshot"}) {
+                               "--monkey", "--relaunch", "--level", "--preview", "--screenshot"}) {
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
                  {option, "--headless"}, {option, "--data-dir", "/tmp/x"}, {"--headless", option}}) {
             host::HostOptions o;
@@ -486,22 +486,25 @@ TEST(ScriptTest, OptionsOfTheProgram) {
     ASSERT_TRUE(host::parseHostOptions({"--seed", "4294967295", "--script", "a.txt"}, options, error)) << error;
     EXPECT_EQ(options.seed, 4294967295u);
     EXPECT_EQ(options.scriptPath, "a.txt");
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--seed", "-1"},
-                                                                                     {"--seed", "4294967296"},
-                                                                                     {"--seed", "x"},
-                                                                                     {"--seed"},
-                                                                                     {"--script"},
-                                                                                     {"--frames", "ten"},
-                                                                                     {"--frame", "480"},
-                                                                                     {"--fast"}}) {
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--seed", "-1"},
+                                               {"--seed", "4294967296"},
+                                               {"--seed", "x"},
+                                               {"--seed"},
+                                               {"--script"},
+                                               {"--frames", "ten"},
+                                               {"--frame", "480"},
+                                               {"--relaunch", "0", "--monkey", "9"},
+                                               {"--relaunch", "50"},
+                                               {"--fast"}}) {
         host::HostOptions o;
         EXPECT_FALSE(host::parseHostOptions(bad, o, error)) << bad[0];
         EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
     }
     const std::string usage = host::hostUsage();
     EXPECT_NE(usage.find("wait-for NAME [FRAMES]"), std::string::npos);
-    for (const char* option :
-         {"--headless", "--frames", "--frame", "--assets", "--data-dir", "--seed", "--clock", "--script", "--help"}) {
+    for (const char* option : {"--headless", "--frames", "--frame", "--assets", "--data-dir", "--seed", "--clock",
+                               "--script", "--monkey", "--relaunch", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 

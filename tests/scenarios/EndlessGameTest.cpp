@@ -375,4 +375,133 @@ TEST(EndlessGameTest, ASavedBoardThatCannotBeReadTakesItsScoreWithIt) {
     EXPECT_EQ(store.getIntegerForKey("tablescore"), 0);
 }
 
+// Saves a board (levels top row first) and its score as a game of an earlier run left them, once
+// the title has read the profile; the endless button then opens it.
+bool saveBoard(GameDriver& g, const Board& rows, int score) {
+    if (!g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200)) return false;
+    std::string text;
+    for (int r = 3; r >= 0; --r) {
+        for (int level : rows[static_cast<size_t>(r)]) text += std::to_string(level) + ",";
+    }
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    store.setStringForKey("tabledata", text);
+    store.setIntegerForKey("tablescore", score);
+    return true;
+}
+
+// Opens the endless game from the title and waits for its board, playable or stuck.
+bool openEndless(GameDriver& g) {
+    if (!g.tapWhenShown("kaishi1", 1200)) return false;
+    return g.runUntil([&] { return g.game() && g.game()->getGameMode() == 1 && g.game()->getGameState() >= 1; }, 600);
+}
+
+// Runs one life of the game in a process of its own: `prepare`, then `act`, during which the game is
+// killed right after its `write`-th write to the store. False when `prepare` failed or `act` ended
+// before that write.
+template <typename Prepare, typename Act>
+bool killAfterWrite(GameDriver& g, int write, Prepare prepare, Act act) {
+    const pid_t child = fork();
+    if (child == 0) {
+        g.launch();
+        if (!prepare()) _exit(2);
+        int writes = 0;
+        engine::KeyValueStore::getInstance().setWriteHook([&] {
+            if (++writes == write) _exit(0);
+        });
+        act();
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A swipe keeps the board, its score and the best tile: after a kill between those writes they all
+// come back from before the swipe, or all from after it. The parameter is the write the kill follows.
+class ASwipeKilledAfterWrite : public ::testing::TestWithParam<int> {};
+
+TEST_P(ASwipeKilledAfterWrite, ComesBackWhollyBeforeOrAfterIt) {
+    const Board before = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 2, 0}, {0, 1, 1, 3}};
+    GameDriver g;
+    ASSERT_TRUE(killAfterWrite(
+        g, GetParam(), [&] { return saveBoard(g, before, 40) && startEndless(g); }, [&] { swipeOnly(g, MOVE_LEFT); }));
+    g.launch();
+    ASSERT_TRUE(startEndless(g));
+    const Board shown = levelsOf(g.game());
+    const int bestTile = SAdminister::getInstance()->getmaxNum();
+    if (g.game()->getScore() == 40) {
+        EXPECT_EQ(shown, before);
+        EXPECT_EQ(bestTile, 0);
+    } else {
+        EXPECT_EQ(g.game()->getScore(), 44);
+        EXPECT_EQ(shown[3][0], 2);
+        EXPECT_EQ(shown[3][1], 3);
+        EXPECT_EQ(tilesOn(g.game()), 4);
+        EXPECT_EQ(bestTile, 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EndlessGameTest, ASwipeKilledAfterWrite, ::testing::Range(1, 4));
+
+// The result pays the silver, drops the finished board and keeps the best: a kill between those
+// writes must neither pay twice (the stuck board back with the silver paid) nor lose the best.
+class AResultKilledAfterWrite : public ::testing::TestWithParam<int> {};
+
+TEST_P(AResultKilledAfterWrite, ComesBackWhollyBeforeOrAfterIt) {
+    const Board stuck = {{3, 4, 3, 4}, {4, 3, 4, 3}, {3, 4, 3, 4}, {5, 6, 7, 8}};
+    GameDriver g;
+    ASSERT_TRUE(killAfterWrite(
+        g, GetParam(),
+        [&] { return saveBoard(g, stuck, 868) && openEndless(g) && g.tapWhenShown("Button_xiaci", 300); },
+        [&] { g.runUntil([&] { return g.game()->getChildByTag(3) != nullptr; }, 300); }));
+    g.launch();
+    ASSERT_TRUE(openEndless(g));
+    SAdminister* profile = SAdminister::getInstance();
+    if (profile->getTotalSilver() == 0) {
+        EXPECT_EQ(g.game()->getScore(), 868);
+        EXPECT_EQ(tilesOn(g.game()), 16);
+        EXPECT_EQ(profile->getHighScore(), 0);
+    } else {
+        EXPECT_EQ(profile->getTotalSilver(), 8);
+        EXPECT_EQ(g.game()->getScore(), 0);
+        EXPECT_EQ(tilesOn(g.game()), 2);
+        EXPECT_EQ(profile->getHighScore(), 868);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EndlessGameTest, AResultKilledAfterWrite, ::testing::Range(1, 5));
+
+// A revive takes the gold and clears the small tiles: a kill between those writes keeps both or
+// neither.
+class APaidReviveKilledAfterWrite : public ::testing::TestWithParam<int> {};
+
+TEST_P(APaidReviveKilledAfterWrite, ComesBackWhollyBeforeOrAfterIt) {
+    const Board stuck = {{1, 3, 1, 3}, {3, 1, 3, 1}, {1, 3, 1, 3}, {5, 6, 7, 8}};
+    GameDriver g;
+    ASSERT_TRUE(killAfterWrite(
+        g, GetParam(),
+        [&] {
+            if (!saveBoard(g, stuck, 10)) return false;
+            SAdminister::getInstance()->changeGold(38);
+            return openEndless(g) && g.runUntil([&] { return g.driver().findNode("Button_shiyong"); }, 300);
+        },
+        [&] { g.tapWhenShown("Button_shiyong", 60); }));
+    g.launch();
+    ASSERT_TRUE(openEndless(g));
+    int small = 0;
+    for (const auto& row : levelsOf(g.game())) {
+        for (int level : row) small += level == 1 || level == 2;
+    }
+    if (SAdminister::getInstance()->getTotalGold() == 38) {
+        EXPECT_EQ(tilesOn(g.game()), 16);
+        EXPECT_TRUE(g.game()->isOver());
+    } else {
+        EXPECT_EQ(SAdminister::getInstance()->getTotalGold(), 0);
+        EXPECT_EQ(small, 0);
+        EXPECT_FALSE(g.game()->isOver());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EndlessGameTest, APaidReviveKilledAfterWrite, ::testing::Range(1, 4));
+
 }  // namespace

@@ -3,6 +3,8 @@
 // saved endless game must agree.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/core/Director.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/storage/KeyValueStore.h"
@@ -16,6 +18,9 @@
 
 namespace {
 
+// The last level, which holds every special tile and cell.
+constexpr int kShowcase = 10;
+
 // What the screen shows against the board's state: "" when they agree.
 std::string mismatch(GameLayer* game, const BoardState& expected) {
     if (game->getBoard() != expected)
@@ -28,6 +33,12 @@ std::string mismatch(GameLayer* game, const BoardState& expected) {
             if (t.present != (shown != nullptr)) return "a tile is missing or extra" + at;
             if (!shown) continue;
             if (shown->Level != t.level || shown->Type != t.type) return "a tile shows the wrong number or kind" + at;
+            if (shown->AddType != t.addType || shown->layersLeft != t.layersLeft || shown->holdsGem != t.holdsGem ||
+                shown->IsBuffEffect != t.buff) {
+                return "a tile shows the wrong cover, layers, gem or buff" + at;
+            }
+            if (t.type == kTileCovered && (shown->turnsLeft != t.turnsLeft || shown->coverShown != t.covered))
+                return "a covered tile shows the wrong count or cover" + at;
             if (shown->Floor != game->getFloor(i, j)) return "a tile does not know its cell" + at;
             if (!shown->isVisible()) return "a tile is hidden" + at;
         }
@@ -101,8 +112,11 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
     g.launch();
     ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200));
     Dice dice{11};
-    // Each level is played until it has seen 200 moves, again from its start whenever it ends.
-    for (int level = 1; level <= 6; ++level) {
+    // What the moves did on the showcase level, which has every special tile and cell.
+    std::map<BoardEvent::Kind, int> showcase;
+    // Each level is played until it has seen 200 moves, again from its start whenever it ends. The
+    // timed level is left out: its clock runs on the screen alone.
+    for (int level : {1, 2, 3, 4, 5, 6, 8, 9, kShowcase}) {
         for (int moves = 0; moves < 200;) {
             LevelManage::getInstance()->setLevel(level);
             engine::Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));
@@ -131,9 +145,17 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
                         << "level " << level << ", move " << moves;
                 }
                 ASSERT_EQ(mismatch(g.game(), rules), "") << "level " << level << ", move " << moves;
+                if (level == kShowcase) {
+                    for (const BoardEvent& e : out.events) ++showcase[e.kind];
+                }
                 if (out.lostReason() >= 0 || out.won()) break;
             }
         }
+    }
+    using Kind = BoardEvent::Kind;
+    for (Kind kind : {Kind::Merge, Kind::Break, Kind::Trap, Kind::Boxed, Kind::Destroy, Kind::Suction, Kind::Reroll,
+                      Kind::Cover, Kind::Teleport, Kind::Goal}) {
+        EXPECT_GT(showcase[kind], 0) << "no event of kind " << static_cast<int>(kind) << " on the showcase level";
     }
 }
 

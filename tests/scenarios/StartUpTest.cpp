@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
+#include "engine/core/View.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/BeginScene.h"
 #include "game/data/SAdminister.h"
@@ -9,16 +10,20 @@
 
 namespace {
 
-TEST(StartUpTest, TheDesignWidthFollowsTheKindOfDevice) {
+TEST(StartUpTest, TheDesignResolutionFollowsTheKindOfDevice) {
     struct Case {
         engine::TargetPlatform platform;
         float designWidth;
+        float designHeight;
     };
-    for (const Case& c : {Case{engine::TargetPlatform::Desktop, 640}, Case{engine::TargetPlatform::Tablet, 768}}) {
+    for (const Case& c :
+         {Case{engine::TargetPlatform::Desktop, 640, 1066}, Case{engine::TargetPlatform::Tablet, 768, 1024}}) {
         GameDriver g;
         g.launch(c.platform);
         engine::Director* director = engine::Director::getInstance();
         EXPECT_FLOAT_EQ(director->getWinSize().width, c.designWidth);
+        EXPECT_FLOAT_EQ(director->getView()->getDesignResolutionSize().width, c.designWidth);
+        EXPECT_FLOAT_EQ(director->getView()->getDesignResolutionSize().height, c.designHeight);
         EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
         EXPECT_TRUE(g.runUntil([] { return BeginScene::beginScene && BeginScene::beginScene->isRunning(); }, 60));
     }

@@ -26,7 +26,55 @@ SDL_BlendMode toSdl(BlendMode mode) {
 }
 
 const SDL_Color kWhite{255, 255, 255, 255};
+
+// Which side of the edge from a to b the point p lies on (positive, negative or on it): exactly
+// the opposite number for the edge from b to a, so that two triangles sharing an edge split the
+// points along it between them and leave none out.
+double sideOf(const double* a, const double* b, double px, double py) {
+    const bool swapped = b[0] < a[0] || (b[0] == a[0] && b[1] < a[1]);
+    const double* from = swapped ? b : a;
+    const double* to = swapped ? a : b;
+    const double side = (to[0] - from[0]) * (py - from[1]) - (to[1] - from[1]) * (px - from[0]);
+    return swapped ? -side : side;
+}
+
+// A point on the edge itself belongs to one of the two triangles beside it only: the one to
+// which the edge runs down the target (or rightwards, when it is level).
+bool insideEdge(const double* a, const double* b, double px, double py) {
+    const double side = sideOf(a, b, px, py);
+    if (side != 0) return side > 0;
+    return b[1] > a[1] || (b[1] == a[1] && b[0] > a[0]);
+}
 }  // namespace
+
+// Marks the pixels of `box` whose centre the triangle (three x, y pairs in target pixels) covers.
+void SdlRenderer::coverTriangle(const float* xy, const SDL_Rect& box, uint8_t* covered) {
+    double p[3][2] = {{xy[0], xy[1]}, {xy[2], xy[3]}, {xy[4], xy[5]}};
+    const double area = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * (p[2][0] - p[0][0]);
+    if (!(std::fabs(area) > 0)) return;
+    if (area < 0) std::swap(p[1], p[2]);
+    const double minX = std::min({p[0][0], p[1][0], p[2][0]}), maxX = std::max({p[0][0], p[1][0], p[2][0]});
+    const double minY = std::min({p[0][1], p[1][1], p[2][1]}), maxY = std::max({p[0][1], p[1][1], p[2][1]});
+    // The pixels whose centre lies within the triangle's bounds and the box (bounds far off the
+    // target are held to the box before they become whole numbers).
+    auto within = [](double v, int low, int high) {
+        return static_cast<int>(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
+    };
+    const int left = within(std::ceil(minX - 0.5), box.x, box.x + box.w);
+    const int right = within(std::floor(maxX - 0.5), box.x - 1, box.x + box.w - 1);
+    const int top = within(std::ceil(minY - 0.5), box.y, box.y + box.h);
+    const int bottom = within(std::floor(maxY - 0.5), box.y - 1, box.y + box.h - 1);
+    for (int y = top; y <= bottom; ++y) {
+        const double py = y + 0.5;
+        uint8_t* row = covered + static_cast<size_t>(y - box.y) * box.w;
+        for (int x = left; x <= right; ++x) {
+            const double px = x + 0.5;
+            if (insideEdge(p[0], p[1], px, py) && insideEdge(p[1], p[2], px, py) && insideEdge(p[2], p[0], px, py)) {
+                row[x - box.x] = 1;
+            }
+        }
+    }
+}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool owned, SDL_Surface* base)
     : _sdl(renderer), _owned(owned), _base(base) {
@@ -129,15 +177,35 @@ Size SdlRenderer::getTargetSize() const { return Size(static_cast<float>(_width)
 void SdlRenderer::beginFrame(const Size& designSize) {
     _inFrame = ensureCanvas();
     if (!_inFrame) return;
-    _scaleX = designSize.width > 0 ? _width / designSize.width : 1;
-    _scaleY = designSize.height > 0 ? _height / designSize.height : 1;
+    const Rect fit = fitCentred(designSize, getTargetSize());
+    _viewport = SDL_Rect{static_cast<int>(fit.origin.x), static_cast<int>(fit.origin.y),
+                         static_cast<int>(fit.size.width), static_cast<int>(fit.size.height)};
+    _barred = _viewport.x != 0 || _viewport.y != 0 || _viewport.w != _width || _viewport.h != _height;
+    _scaleX = designSize.width > 0 ? _viewport.w / designSize.width : 1;
+    _scaleY = designSize.height > 0 ? _viewport.h / designSize.height : 1;
+    _originX = static_cast<float>(_viewport.x);
+    _originY = static_cast<float>(_viewport.y + _viewport.h);
     _clips.clear();
     _depth = 0;
     setTarget(_canvas);
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
     if (_clearColor) {
         SDL_SetRenderDrawColor(_sdl, _clearColor->r, _clearColor->g, _clearColor->b, _clearColor->a);
-        SDL_RenderClear(_sdl);
+        SDL_RenderFillRect(_sdl, &_viewport);
     }
+    if (_barred) {
+        const int right = _viewport.x + _viewport.w, bottom = _viewport.y + _viewport.h;
+        const SDL_Rect bars[4] = {{0, 0, _viewport.x, _height},
+                                  {right, 0, _width - right, _height},
+                                  {_viewport.x, 0, _viewport.w, _viewport.y},
+                                  {_viewport.x, bottom, _viewport.w, _height - bottom}};
+        SDL_SetRenderDrawColor(_sdl, _barColor.r, _barColor.g, _barColor.b, _barColor.a);
+        for (const SDL_Rect& bar : bars) {
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(_sdl, &bar);
+        }
+    }
+    applyClip();
     ++_stats.frames;
 }
 
@@ -170,7 +238,8 @@ void SdlRenderer::setTarget(SDL_Texture* target) {
 
 void SdlRenderer::applyClip() {
     if (_clips.empty()) {
-        SDL_RenderSetClipRect(_sdl, nullptr);
+        // Nothing is drawn on the bars.
+        SDL_RenderSetClipRect(_sdl, _barred ? &_viewport : nullptr);
     } else {
         SDL_RenderSetClipRect(_sdl, &_clips.back());
     }
@@ -276,8 +345,10 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
         const size_t first = level.xy.size() / 2;
         auto emit = [&](const Vertex& v) {
             const Vec2 p = t.apply(v.position);
-            level.xy.push_back(p.x * _scaleX);
-            level.xy.push_back(_height - p.y * _scaleY);
+            const float x = _originX + p.x * _scaleX, y = _originY - p.y * _scaleY;
+            level.offTarget = level.offTarget || x < 0 || y < 0 || x > _width || y > _height;
+            level.xy.push_back(x);
+            level.xy.push_back(y);
             level.uv.push_back(tested ? v.texCoord.x : 0);
             level.uv.push_back(tested ? v.texCoord.y : 0);
         };
@@ -297,14 +368,23 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
     SDL_Texture* sdlTexture = texture ? textureFor(texture) : nullptr;
     if (texture && !sdlTexture) return;
     _xy.resize(vertexCount * 2);
-    const float a = t.a * _scaleX, c = t.c * _scaleX, tx = t.tx * _scaleX;
-    const float b = -t.b * _scaleY, d = -t.d * _scaleY, ty = _height - t.ty * _scaleY;
+    const float a = t.a * _scaleX, c = t.c * _scaleX, tx = _originX + t.tx * _scaleX;
+    const float b = -t.b * _scaleY, d = -t.d * _scaleY, ty = _originY - t.ty * _scaleY;
     for (size_t i = 0; i < vertexCount; ++i) {
         const Vec2& p = vertices[i].position;
         _xy[2 * i] = a * p.x + c * p.y + tx;
         _xy[2 * i + 1] = b * p.x + d * p.y + ty;
     }
-    if (_software) keepOffTheRectanglePath(vertices, vertexCount, indices, indexCount, sdlTexture != nullptr, blend);
+    if (_software) {
+        // SDL's software renderer cuts a fill's points to whole pixels its own way and takes pixels
+        // whose centre lies outside it, where a stencil cut by the pixel-centre rule does not
+        // reach. Points rounded to the nearest whole pixel give each edge the pixels whose centre
+        // it covers.
+        if (!sdlTexture) {
+            for (float& v : _xy) v = std::floor(v + 0.5f);
+        }
+        keepOffTheRectanglePath(vertices, vertexCount, indices, indexCount, sdlTexture != nullptr, blend);
+    }
     const SDL_BlendMode mode = toSdl(blend);
     if (sdlTexture) {
         SDL_SetTextureBlendMode(sdlTexture, mode);
@@ -355,12 +435,12 @@ void SdlRenderer::keepOffTheRectanglePath(const Vertex* vertices, size_t vertexC
 
 void SdlRenderer::pushClipRect(const Rect& rect, const AffineTransform& transform) {
     const Rect world = transform.applyToRect(rect);
-    const int left = static_cast<int>(std::lround(world.getMinX() * _scaleX));
-    const int right = static_cast<int>(std::lround(world.getMaxX() * _scaleX));
-    const int top = static_cast<int>(std::lround(_height - world.getMaxY() * _scaleY));
-    const int bottom = static_cast<int>(std::lround(_height - world.getMinY() * _scaleY));
+    const int left = static_cast<int>(std::lround(_originX + world.getMinX() * _scaleX));
+    const int right = static_cast<int>(std::lround(_originX + world.getMaxX() * _scaleX));
+    const int top = static_cast<int>(std::lround(_originY - world.getMaxY() * _scaleY));
+    const int bottom = static_cast<int>(std::lround(_originY - world.getMinY() * _scaleY));
     SDL_Rect r{left, top, std::max(0, right - left), std::max(0, bottom - top)};
-    const SDL_Rect outer = _clips.empty() ? SDL_Rect{0, 0, _width, _height} : _clips.back();
+    const SDL_Rect outer = _clips.empty() ? _viewport : _clips.back();
     SDL_Rect both{};
     if (!SDL_IntersectRect(&r, &outer, &both)) both = SDL_Rect{0, 0, 0, 0};
     _clips.push_back(both);
@@ -383,6 +463,7 @@ void SdlRenderer::beginStencil(float alphaThreshold) {
     level.hidden = false;
     level.direct = false;
     level.needsMask = false;
+    level.offTarget = false;
     level.passive = false;
     level.layer = nullptr;
     level.below = nullptr;
@@ -425,7 +506,7 @@ void SdlRenderer::endClipping() {
     if (_depth == 0) return;
     ClipLevel& level = _levels[_depth - 1];
     if (_inFrame && level.layer && !level.passive && !level.hidden && !level.direct && !level.recording) {
-        if (level.needsMask) {
+        if (level.needsMask || level.offTarget || _software) {
             composeWithMask(level);
         } else if (!level.inverted) {
             setTarget(level.below);
@@ -470,45 +551,108 @@ void SdlRenderer::drawPieces(const ClipLevel& level, SDL_Texture* source) {
     ++_stats.drawCalls;
 }
 
-// Stencils tested by their pictures' alpha: the shape is drawn as a mask and the two pictures are
-// combined by it on the CPU.
+// The stencil's coverage, and the two pictures combined by it on the CPU inside the box of each
+// of its pieces: for stencils tested by their pictures' alpha, for triangles that reach past the
+// target (a copy takes its texture points from the target), and in the software renderer, whose
+// textured triangles land up to a pixel off (what shows through a cut would be shifted). Plain
+// triangles are filled here by the pixel-centre rule, alike for every piece: SDL's software
+// rasteriser leaves out pixels along an edge two triangles share, seams across a cut.
 void SdlRenderer::composeWithMask(ClipLevel& level) {
-    SDL_Texture* mask = pooledTarget(_maskPool, _depth - 1);
-    if (!mask) return;
-    SDL_SetRenderTarget(_sdl, mask);
-    _target = mask;
-    SDL_RenderSetClipRect(_sdl, nullptr);
-    SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 0);
-    SDL_RenderClear(_sdl);
-    for (const auto& piece : level.pieces) {
-        SDL_Texture* texture = piece.texture ? alphaMaskFor(piece.texture, level.alphaThreshold) : nullptr;
-        if (texture) {
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        } else {
-            SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
+    _boxes.clear();
+    _boxOfPiece.assign(level.pieces.size(), SDL_Rect{0, 0, 0, 0});
+    bool tested = false;
+    for (size_t k = 0; k < level.pieces.size(); ++k) {
+        const auto& piece = level.pieces[k];
+        if (piece.count == 0) continue;
+        tested = tested || piece.texture;
+        const float* xy = &level.xy[2 * piece.first];
+        float minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+        for (size_t i = 1; i < piece.count; ++i) {
+            minX = std::min(minX, xy[2 * i]);
+            maxX = std::max(maxX, xy[2 * i]);
+            minY = std::min(minY, xy[2 * i + 1]);
+            maxY = std::max(maxY, xy[2 * i + 1]);
         }
-        SDL_RenderGeometryRaw(_sdl, texture, &level.xy[2 * piece.first], 2 * sizeof(float), &kWhite, 0,
-                              texture ? &level.uv[2 * piece.first] : nullptr, 2 * sizeof(float),
-                              static_cast<int>(piece.count), nullptr, 0, 0);
+        const int left = static_cast<int>(std::clamp(std::floor(minX), 0.f, static_cast<float>(_width)));
+        const int top = static_cast<int>(std::clamp(std::floor(minY), 0.f, static_cast<float>(_height)));
+        const int right = static_cast<int>(std::clamp(std::ceil(maxX) + 1, 0.f, static_cast<float>(_width)));
+        const int bottom = static_cast<int>(std::clamp(std::ceil(maxY) + 1, 0.f, static_cast<float>(_height)));
+        if (right > left && bottom > top) {
+            _boxOfPiece[k] = SDL_Rect{left, top, right - left, bottom - top};
+            _boxes.push_back(_boxOfPiece[k]);
+        }
     }
-    if (!readTarget(mask, _readA) || !readTarget(level.layer, _readB) || !readTarget(level.below, _readC)) return;
-    for (size_t i = 0; i < _readC.size(); ++i) {
-        const bool inside = (_readA[i] >> 24) >= 128;
-        if (inside != level.inverted) _readC[i] = _readB[i];
+    // Pieces tested by their picture's alpha are drawn into a mask by SDL.
+    SDL_Texture* mask = tested ? pooledTarget(_maskPool, _depth - 1) : nullptr;
+    if (tested && !mask) return;
+    if (mask) {
+        SDL_SetRenderTarget(_sdl, mask);
+        _target = mask;
+        SDL_RenderSetClipRect(_sdl, nullptr);
+        SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 0);
+        for (const SDL_Rect& box : _boxes) SDL_RenderFillRect(_sdl, &box);
+        for (const auto& piece : level.pieces) {
+            if (!piece.texture || piece.count == 0) continue;
+            SDL_Texture* texture = alphaMaskFor(piece.texture, level.alphaThreshold);
+            if (!texture) continue;
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometryRaw(_sdl, texture, &level.xy[2 * piece.first], 2 * sizeof(float), &kWhite, 0,
+                                  &level.uv[2 * piece.first], 2 * sizeof(float), static_cast<int>(piece.count), nullptr,
+                                  0, 0);
+        }
     }
-    SDL_UpdateTexture(level.below, nullptr, _readC.data(), _width * 4);
+    // What lies under every box, and what the stencil covers there, before anything is copied:
+    // boxes may overlap.
+    size_t total = 0;
+    for (const SDL_Rect& box : _boxes) total += static_cast<size_t>(box.w) * box.h;
+    _readA.resize(total);
+    _readC.resize(total);
+    _covered.assign(total, 0);
+    size_t at = 0;
+    for (const SDL_Rect& box : _boxes) {
+        const size_t count = static_cast<size_t>(box.w) * box.h;
+        if ((mask && !readTarget(mask, box, &_readA[at])) || !readTarget(level.below, box, &_readC[at])) return;
+        if (mask) {
+            for (size_t i = 0; i < count; ++i) {
+                if ((_readA[at + i] >> 24) >= 128) _covered[at + i] = 1;
+            }
+        }
+        for (size_t k = 0; k < level.pieces.size(); ++k) {
+            const auto& piece = level.pieces[k];
+            SDL_Rect both{};
+            if (piece.texture || !SDL_IntersectRect(&box, &_boxOfPiece[k], &both)) continue;
+            for (size_t i = 0; i + 2 < piece.count; i += 3) {
+                coverTriangle(&level.xy[2 * (piece.first + i)], box, &_covered[at]);
+            }
+        }
+        at += count;
+    }
+    // Inverted, the content shows everywhere but in the boxes' covered pixels.
+    if (level.inverted) copyWhole(level.layer, level.below);
+    at = 0;
+    for (const SDL_Rect& box : _boxes) {
+        const size_t count = static_cast<size_t>(box.w) * box.h;
+        _readB.resize(count);
+        if (!readTarget(level.layer, box, _readB.data())) return;
+        for (size_t i = 0; i < count; ++i) {
+            if ((_covered[at + i] != 0) == level.inverted) _readB[i] = _readC[at + i];
+        }
+        SDL_UpdateTexture(level.below, &box, _readB.data(), box.w * 4);
+        at += count;
+    }
 }
 
-bool SdlRenderer::readTarget(SDL_Texture* target, std::vector<uint32_t>& out) {
+bool SdlRenderer::readTarget(SDL_Texture* target, const SDL_Rect& box, uint32_t* out) {
     SDL_SetRenderTarget(_sdl, target);
     _target = target;
-    out.resize(static_cast<size_t>(_width) * _height);
-    return SDL_RenderReadPixels(_sdl, nullptr, kPixelFormat, out.data(), _width * 4) == 0;
+    return SDL_RenderReadPixels(_sdl, &box, kPixelFormat, out, box.w * 4) == 0;
 }
 
 std::optional<Image> SdlRenderer::readPixels() {
     if (!_canvas || _inFrame) return std::nullopt;
-    if (!readTarget(_canvas, _readA)) {
+    _readA.resize(static_cast<size_t>(_width) * _height);
+    if (!readTarget(_canvas, SDL_Rect{0, 0, _width, _height}, _readA.data())) {
         log("SdlRenderer: cannot read the picture: %s", SDL_GetError());
         return std::nullopt;
     }

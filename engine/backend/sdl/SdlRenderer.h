@@ -15,8 +15,10 @@ namespace engine::sdl {
 
 // The frame is drawn into a canvas texture and copied to the window at its end, so that stencil
 // clips can read what is under them: a clip draws its content into a copy of the target, then
-// copies pixels back inside (or, inverted, outside) the stencil's triangles. Only SDL's standard
-// blend modes are used, so the software renderer gives the same pictures as a window.
+// copies pixels back inside (or, inverted, outside) the stencil's triangles. SDL's software
+// renderer cannot copy through triangles pixel for pixel, so there the stencil is drawn as a mask
+// and the copy is made on the CPU. Only SDL's standard blend modes are used, so the software
+// renderer gives the same pictures as a window.
 class SdlRenderer : public Renderer, public Texture2D::Observer {
 public:
     // Draws into the window's renderer, which the caller owns and keeps alive longer.
@@ -58,6 +60,7 @@ private:
         bool hidden = false;     // an empty stencil, not inverted: nothing shows
         bool direct = false;     // an empty stencil, inverted: everything shows, no layer needed
         bool needsMask = false;  // pieces tested by their picture's alpha
+        bool offTarget = false;  // a piece reaches past the target, where no texture point lies
         bool passive = false;    // inside another stencil: only adds to that stencil's shape
         SDL_Texture* layer = nullptr;
         SDL_Texture* below = nullptr;
@@ -82,7 +85,8 @@ private:
     void copyWhole(SDL_Texture* from, SDL_Texture* to);
     void drawPieces(const ClipLevel& level, SDL_Texture* source);
     void composeWithMask(ClipLevel& level);
-    bool readTarget(SDL_Texture* target, std::vector<uint32_t>& out);
+    static void coverTriangle(const float* xy, const SDL_Rect& box, uint8_t* covered);
+    bool readTarget(SDL_Texture* target, const SDL_Rect& box, uint32_t* out);
     void releaseTargets();
     void keepOffTheRectanglePath(const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount,
                                  bool textured, BlendMode blend);
@@ -95,6 +99,11 @@ private:
     SDL_Texture* _target = nullptr;
     int _width = 0;
     int _height = 0;
+    // Where the frame's design area lies on the target, and the pixel of its origin.
+    SDL_Rect _viewport{0, 0, 0, 0};
+    bool _barred = false;
+    float _originX = 0;
+    float _originY = 0;
     float _scaleX = 1;
     float _scaleY = 1;
     bool _inFrame = false;
@@ -108,6 +117,9 @@ private:
     std::vector<float> _xy;
     std::vector<uint8_t> _uploadScratch;
     std::vector<uint32_t> _readA, _readB, _readC;
+    std::vector<SDL_Rect> _boxes;
+    std::vector<SDL_Rect> _boxOfPiece;
+    std::vector<uint8_t> _covered;
 };
 
 }  // namespace engine::sdl

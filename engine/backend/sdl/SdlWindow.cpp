@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -39,12 +41,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const Size smallest = minimumFrameSize();
+    const int minimumWidth = static_cast<int>(smallest.width), minimumHeight = static_cast<int>(smallest.height);
+    impl->window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, minimumWidth),
+                         std::max(height, minimumHeight), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) {
         log("SdlWindow: cannot open the window: %s", SDL_GetError());
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(impl->window, minimumWidth, minimumHeight);
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     impl->drawing = SdlRenderer::createForWindow(impl->renderer);

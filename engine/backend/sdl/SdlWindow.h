@@ -30,7 +30,11 @@ public:
     // Starts SDL's video for a window; false, with `problem` saying why, where there is no display.
     // SDL falls back to its offscreen driver when it finds none, and a window there is seen by nobody.
     static bool startVideo(std::string& problem);
-    // Opens a resizable window of the given frame size; nothing (with a log line) on failure.
+    // The smallest frame a window takes: the view shows every screen whole at any shape, and at
+    // this size (a 2:3 half of the 640 x 960 design area) texts are still read and buttons hit.
+    static Size minimumFrameSize() { return Size(320, 480); }
+    // Opens a resizable window of the given frame size, at least the minimum; nothing (with a log
+    // line) on failure.
     static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height);
     ~SdlWindow();
 

@@ -118,6 +118,17 @@ TEST_F(KeyValueStoreTest, ASetIsInTheFileWhenItReturns) {
     EXPECT_EQ(reader.getStringForKey("energy"), "full");
 }
 
+TEST_F(KeyValueStoreTest, AStoreReopenedByItsOwnPathOpensThatFileAgain) {
+    KeyValueStore store;
+    ASSERT_TRUE(store.openFile(path));
+    store.setIntegerForKey("gold", 7);
+    ASSERT_TRUE(store.openFile(store.getPath()));
+    EXPECT_EQ(store.getPath(), path);
+    EXPECT_EQ(store.getIntegerForKey("gold"), 7);
+    ASSERT_TRUE(store.openFileReadOnly(store.getPath()));
+    EXPECT_EQ(store.getIntegerForKey("gold"), 7);
+}
+
 TEST_F(KeyValueStoreTest, TheSingletonOpensTheDefaultFileInTheWritableFolderOnFirstUse) {
     KeyValueStore& store = KeyValueStore::getInstance();
     store.close();
@@ -547,3 +558,132 @@ TEST_F(KeyValueStoreTest, ADamagedFileIsSetAsideWithEverythingItHeld) {
 }
 
 }  // namespace
+
+TEST_F(KeyValueStoreTest, ABatchIsReadBackAtOnceAndReachesTheFileAtItsEnd) {
+    KeyValueStore writer;
+    KeyValueStore reader;  // another process
+    ASSERT_TRUE(writer.openFile(path));
+    ASSERT_TRUE(reader.openFile(path));
+    writer.setStringForKey("tabledata", "1,0");
+    writer.setIntegerForKey("tablescore", 4);
+    writer.setBoolForKey("music", true);
+    {
+        KeyValueStore::Batch batch(writer);
+        writer.setStringForKey("tabledata", "2,1");
+        {
+            KeyValueStore::Batch inner(writer);  // joins the outer one
+            writer.setIntegerForKey("tablescore", 8);
+        }
+        writer.deleteValueForKey("music");
+        writer.setIntegerForKey("gold", 3);
+        EXPECT_EQ(writer.getStringForKey("tabledata"), "2,1");
+        EXPECT_EQ(writer.getIntegerForKey("tablescore"), 8);
+        EXPECT_FALSE(writer.hasKey("music"));
+        EXPECT_EQ(writer.getAllKeys(), (std::vector<std::string>{"gold", "tabledata", "tablescore"}));
+        EXPECT_EQ(reader.getStringForKey("tabledata"), "1,0");
+        EXPECT_EQ(reader.getIntegerForKey("tablescore"), 4);
+        EXPECT_TRUE(reader.hasKey("music"));
+    }
+    EXPECT_EQ(reader.getStringForKey("tabledata"), "2,1");
+    EXPECT_EQ(reader.getIntegerForKey("tablescore"), 8);
+    EXPECT_FALSE(reader.hasKey("music"));
+    EXPECT_EQ(reader.getIntegerForKey("gold"), 3);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(KeyValueStoreTest, AGameKilledWithinABatchKeepsAllOfItOld) {
+    // The kill comes right after set number `killAfter`: three within the batch, one after it.
+    for (int killAfter = 1; killAfter <= 4; ++killAfter) {
+        {
+            KeyValueStore store;
+            ASSERT_TRUE(store.openFile(path));
+            store.setStringForKey("tabledata", "1,1,0,0");
+            store.setIntegerForKey("tablescore", 40);
+            store.setIntegerForKey("gold", 38);
+            store.setBoolForKey("overflow", true);
+        }
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            KeyValueStore store;
+            if (!store.openFile(path)) _exit(2);
+            int sets = 0;
+            store.setWriteHook([&] {
+                if (++sets == killAfter) _exit(0);
+            });
+            {
+                KeyValueStore::Batch batch(store);
+                store.setIntegerForKey("gold", 0);
+                store.setStringForKey("tabledata", "2,0,0,0");
+                store.deleteValueForKey("overflow");
+            }
+            store.setIntegerForKey("tablescore", 44);
+            _exit(3);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "after set " << killAfter;
+        KeyValueStore store;
+        ASSERT_TRUE(store.openFile(path));
+        const bool batchKept = killAfter == 4;
+        EXPECT_EQ(store.getIntegerForKey("gold"), batchKept ? 0 : 38) << "after set " << killAfter;
+        EXPECT_EQ(store.getStringForKey("tabledata"), batchKept ? "2,0,0,0" : "1,1,0,0") << "after set " << killAfter;
+        EXPECT_EQ(store.hasKey("overflow"), !batchKept) << "after set " << killAfter;
+        EXPECT_EQ(store.getIntegerForKey("tablescore"), batchKept ? 44 : 40) << "after set " << killAfter;
+    }
+}
+
+TEST_F(KeyValueStoreTest, ABatchTheFileWillNotTakeIsKeptInMemory) {
+    fillStore(path);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::vector<std::string> lines;
+        engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        ChildChecks check;
+        KeyValueStore store;
+        check.expect(store.openFile(path), "the store opens for writing");
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &none);
+        {
+            KeyValueStore::Batch batch(store);
+            for (int i = 0; i < 30; ++i) store.setIntegerForKey("gold", 500 + i);
+            store.setStringForKey("tabledata", "0");
+            store.deleteValueForKey("music");
+        }
+        check.expect(store.getIntegerForKey("gold") == 529, "the batch's gold holds for the run");
+        check.expect(store.getStringForKey("tabledata") == "0", "the batch's board holds for the run");
+        check.expect(!store.hasKey("music"), "the batch's delete holds for the run");
+        check.expect(store.isInMemory(), "the store plays on in memory");
+        check.expect(countLinesWith(lines, "cannot be saved") == 1, std::to_string(lines.size()) + " log lines");
+        _exit(check.ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child crashed or failed its checks";
+    KeyValueStore store;
+    ASSERT_TRUE(store.openFile(path));
+    EXPECT_EQ(store.getIntegerForKey("gold"), 120);
+    EXPECT_FALSE(store.getBoolForKey("music", true));
+}
+
+TEST_F(KeyValueStoreTest, ADetachedStoreLeavesItsFileAsACrashWouldAndPlaysOnInMemory) {
+    KeyValueStore store;
+    KeyValueStore reader;
+    ASSERT_TRUE(store.openFile(path));
+    ASSERT_TRUE(reader.openFile(path));
+    store.setIntegerForKey("gold", 10);
+    {
+        KeyValueStore::Batch batch(store);
+        store.setIntegerForKey("silver", 5);
+        store.detachFromFile();  // within the batch: none of it reached the file
+        store.setIntegerForKey("gold", 12);
+    }
+    EXPECT_TRUE(store.isInMemory());
+    EXPECT_EQ(store.getIntegerForKey("gold"), 12);
+    EXPECT_EQ(store.getIntegerForKey("silver"), 5);
+    EXPECT_EQ(reader.getIntegerForKey("gold"), 10);
+    EXPECT_FALSE(reader.hasKey("silver"));
+    EXPECT_TRUE(logLines.empty());
+}

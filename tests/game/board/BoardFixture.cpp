@@ -17,7 +17,7 @@
 
 using engine::Vec2;
 
-BoardFixture::BoardFixture() {
+BoardFixture::BoardFixture(engine::Size frame) : _driver(frame) {
     engine::FileUtils::getInstance().addSearchPath(std::string(MM_TEST_FIXTURE_DIR) + "/catalogue", true);
     _audio = &engine::AudioService::getInstance().useRecordingBackend();
     MusicManage::initMusic();
@@ -25,7 +25,8 @@ BoardFixture::BoardFixture() {
     GameTools::seedRandom(1234);
     for (const char* file : {"animation/xinpai2.ExportJson", "animation/guanka_paizhi.ExportJson",
                              "animation/tongguan.ExportJson", "animation/lvmaozi.ExportJson",
-                             "animation/daoju1.ExportJson", "animation/dchongwu.ExportJson"}) {
+                             "animation/daoju1.ExportJson", "animation/dchongwu.ExportJson",
+                             "animation/fuhuotexiao.ExportJson"}) {
         engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(file);
     }
 }
@@ -111,4 +112,10 @@ void BoardFixture::swipe(MoveDir dir) {
     static const Vec2 kSteps[] = {Vec2(0, 200), Vec2(0, -200), Vec2(-200, 0), Vec2(200, 0)};
     _driver.swipe(from, from + kSteps[dir], 3);
     _driver.runFrames(20);
+    // What comes after the move (teleports, a buff's payout) has been shown when touches are back.
+    for (int i = 0; i < 180 && _layer->getGameState() == 1 && (_layer->isTouchLocked() || _layer->getChildByTag(1000));
+         ++i) {
+        _driver.runFrames(1);
+    }
+    _driver.runFrames(8);
 }

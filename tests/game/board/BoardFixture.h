@@ -17,7 +17,7 @@ class RecordingAudioBackend;
 
 class BoardFixture {
 public:
-    BoardFixture();
+    explicit BoardFixture(engine::Size frame = engine::Size(480, 800));
     ~BoardFixture();
 
     // Builds the board of a level of the test catalogue and, unless told not to wait, lets its

@@ -6,6 +6,7 @@
 
 #include "game/board/BoardRules.h"
 #include "game/board/BoardState.h"
+#include "tests/game/board/SpecialCases.h"
 #include "tests/support/TestDriver.h"
 
 namespace {
@@ -260,6 +261,13 @@ TEST_F(BoardRulesTest, StuckBoards) {
     EXPECT_TRUE(BoardRules::isOver(b));
     b.mode = kModeEndless;  // the endless game counts no steps
     EXPECT_FALSE(BoardRules::isOver(b));
+    // A board that gets no new tiles and where nothing can slide or merge never changes again,
+    // however many cells stay empty.
+    b = boardOf({{1, 2, 1, 2}, {2, 1, 2, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}});
+    for (int j = 0; j < 4; ++j) b.cell(1, j).topOpen = false;
+    EXPECT_TRUE(BoardRules::isOver(b));
+    b.spawn.enabled = true;
+    EXPECT_FALSE(BoardRules::isOver(b));
 }
 
 TEST_F(BoardRulesTest, TheOnlyRoomUnderAMonsterIsNoRoomWhenNoTileCanGetThere) {
@@ -272,7 +280,35 @@ TEST_F(BoardRulesTest, TheOnlyRoomUnderAMonsterIsNoRoomWhenNoTileCanGetThere) {
     for (const auto& [row, col] : {std::pair{1, 2}, {0, 1}, {0, 3}}) b.tile(row, col).type = kTileLocked;
     EXPECT_TRUE(BoardRules::isOver(b));
     b.cell(0, 2).monster = -1;
-    EXPECT_FALSE(BoardRules::isOver(b));  // an empty cell without a monster is room enough
+    b.spawn.enabled = true;
+    EXPECT_FALSE(BoardRules::isOver(b));  // an empty cell without a monster is room for a new tile
+}
+
+// New tiles come only on spawn cells; once all of them are taken and nothing can slide or merge,
+// the empty cells elsewhere can never fill: the board is stuck, and trying every direction ends it.
+TEST_F(BoardRulesTest, ABoardWhoseSpawnCellsAreTakenAndOnWhichNothingMovesIsStuck) {
+    BoardState b = fromText(R"(board 2 3
+limit steps steps 50 seconds 0 frozen 0
+spawn on start 0 timed 0
+odds 100
+levels 1
+buffs 0
+cell 1 0 type 26
+cell 1 1 type 26
+tile 1 0 level 1 type 5
+tile 1 1 level 2 type 5
+tile 1 2 level 3 type 5
+)");
+    EXPECT_TRUE(BoardRules::isOver(b));
+    BoardState free = b;
+    free.tile(1, 1) = TileState();
+    EXPECT_FALSE(BoardRules::isOver(free));  // a spawn cell is free
+    BoardState sliding = b;
+    sliding.tile(1, 2).type = kTileNumber;
+    EXPECT_FALSE(BoardRules::isOver(sliding));  // the 8 can still slide down
+    MoveOutcome out;
+    for (MoveDir dir : {MOVE_UP, MOVE_DOWN, MOVE_LEFT, MOVE_RIGHT}) out = move(b, dir);
+    EXPECT_EQ(out.lostReason(), 0);
 }
 
 TEST_F(BoardRulesTest, TheLastStepEndsTheGameAfterTheMove) {
@@ -420,6 +456,169 @@ TEST_F(BoardRulesTest, TextThatIsNotABoardSaysWhichLineIsWrong) {
         EXPECT_FALSE(BoardState::fromText(text, b, error)) << text;
         EXPECT_NE(error.find(expected), std::string::npos) << text << " gave: " << error;
     }
+}
+
+// ---- special tiles and cells ----
+
+void playCases(const std::vector<special_cases::Case>& cases) {
+    for (const special_cases::Case& c : cases) {
+        BoardState b;
+        std::string error;
+        ASSERT_TRUE(special_cases::boardOf(c, b, error)) << c.what << ": " << error;
+        for (MoveDir dir : c.moves) move(b, dir);
+        EXPECT_EQ(special_cases::problems(b, c), "") << c.what;
+    }
+}
+
+TEST_F(BoardRulesTest, SpecialTilesMergeByTheirOwnRules) { playCases(special_cases::mergeCases()); }
+
+TEST_F(BoardRulesTest, ObstaclesBreakBesideMergesAndGiveBackWhatTheyHid) {
+    playCases(special_cases::obstacleCases());
+}
+
+TEST_F(BoardRulesTest, TrapsFireOnTheirCount) { playCases(special_cases::trapCases()); }
+
+TEST_F(BoardRulesTest, SuctionHolesTakeBallsAndTeleportsCarryTiles) { playCases(special_cases::cellCases()); }
+
+TEST_F(BoardRulesTest, TheChangingTileNeverShowsTheSameNumberTwiceAndStaysWithin2To128) {
+    // A ball slides to and fro beside it, so that every swipe is a move.
+    BoardState b = fromText("board 1 3\nlimit steps steps 1000 seconds 0 frozen 0\nspawn off start 0 timed 0\n"
+                            "random 3\ntile 0 0 level 0 type 6\ntile 0 1 level 4 type 19\n");
+    int seen[16] = {};
+    int last = b.tile(0, 1).level;
+    for (int i = 0; i < 400; ++i) {
+        const MoveOutcome out = move(b, i % 2 == 0 ? MOVE_RIGHT : MOVE_LEFT);
+        ASSERT_TRUE(out.moved) << i;
+        const int at = i % 2 == 0 ? 2 : 1;
+        const TileState& changing = b.tile(0, at);
+        ASSERT_EQ(changing.type, kTileChanging) << i;
+        EXPECT_NE(changing.level, last) << i;
+        EXPECT_GE(changing.level, 1) << i;
+        EXPECT_LE(changing.level, 7) << i;
+        EXPECT_EQ(count(out, Kind::Reroll), 1) << i;
+        last = changing.level;
+        ++seen[changing.level];
+    }
+    for (int level = 1; level <= 7; ++level) EXPECT_GT(seen[level], 20) << level;
+}
+
+TEST_F(BoardRulesTest, TheCoveredTileIsInSightForItsCountAndCoveredForTwo) {
+    BoardState b = fromText("board 1 3\nlimit steps steps 100 seconds 0 frozen 0\nspawn off start 0 timed 0\n"
+                            "tile 0 0 level 0 type 6\ntile 0 1 level 3 type 24 turns 3 3\n");
+    // After each of nine moves: the cover comes after the third and fourth, and after the eighth
+    // and ninth.
+    const bool expected[] = {false, false, true, true, false, false, false, true, true};
+    for (int i = 0; i < 9; ++i) {
+        move(b, i % 2 == 0 ? MOVE_RIGHT : MOVE_LEFT);
+        const TileState& covered = b.tile(0, i % 2 == 0 ? 2 : 1);
+        ASSERT_EQ(covered.type, kTileCovered) << i;
+        EXPECT_EQ(covered.covered, expected[i]) << "after move " << i + 1;
+    }
+}
+
+TEST_F(BoardRulesTest, AMergeWithABuffTakesOneOfTheSmallestSpawnNumbersOffTheBoard) {
+    struct Case {
+        const char* what;
+        const char* spawn;  // the spawn lines
+        int otherLevel;     // a tile apart from the merge
+        bool taken;
+    };
+    const Case cases[] = {
+        {"one of the smallest", "spawn on start 0 timed 0\nodds 0 0\nlevels 1 2\nbuffs 0 0\n", 1, true},
+        {"the next one when none of the smallest is left", "spawn on start 0 timed 0\nodds 0 0\nlevels 1 2\nbuffs 0 0\n",
+         2, true},
+        {"nothing when neither is on the board", "spawn on start 0 timed 0\nodds 0 0\nlevels 1 2\nbuffs 0 0\n", 5,
+         false},
+        {"nothing in a level that spawns no tiles", "spawn off start 0 timed 0\nodds 0 0\nlevels 1 2\nbuffs 0 0\n", 1,
+         false},
+    };
+    for (const Case& c : cases) {
+        BoardState b = fromText(std::string("board 2 2\nlimit steps steps 50 seconds 0 frozen 0\n") + c.spawn +
+                                "goal 12 " + std::to_string(BoardRules::nums[c.otherLevel]) + " 3\n" +
+                                "tile 0 0 level 3 buff\ntile 0 1 level 3\ntile 1 0 level " +
+                                std::to_string(c.otherLevel) + "\n");
+        const MoveOutcome out = move(b, MOVE_RIGHT);
+        EXPECT_EQ(b.tile(0, 1).level, 4) << c.what;
+        EXPECT_FALSE(b.tile(0, 1).buff) << c.what;  // the merge spent it
+        const bool stillThere = b.tile(1, 1).present;
+        EXPECT_EQ(!stillThere, c.taken) << c.what;
+        EXPECT_EQ(count(out, Kind::BuffEffect), c.taken ? 1 : 0) << c.what;
+        EXPECT_EQ(b.goals[0].count, c.taken ? 2 : 3) << c.what;
+    }
+}
+
+TEST_F(BoardRulesTest, ABallTakenByASuctionHoleIsFollowedByTheNextBall) {
+    BoardState b = fromText(R"(board 2 3
+limit steps steps 50 seconds 0 frozen 0
+spawn on start 0 timed 0
+odds 100
+levels 1
+buffs 0
+balls 1 4 step 3 spawned 1
+goal 6 0 3
+cell 0 2 type 7
+tile 0 0 level 0 type 6
+)");
+    const MoveOutcome out = move(b, MOVE_RIGHT);
+    EXPECT_EQ(count(out, Kind::Suction), 1);
+    EXPECT_EQ(b.goals[0].count, 2);
+    int balls = 0;
+    for (const CellState& c : b.cells) balls += c.tile.present && c.tile.type == kTileBall;
+    EXPECT_EQ(balls, 1);  // the new one, spawned after the move
+    EXPECT_EQ(b.ballStep, 4);
+    EXPECT_EQ(b.ballsSpawned, 1);
+    EXPECT_EQ(b.score, 100);
+}
+
+TEST_F(BoardRulesTest, TeleportsCarryTilesOnlyAfterTheMove) {
+    BoardState b = fromText(R"(board 1 4
+limit steps steps 50 seconds 0 frozen 0
+spawn off start 0 timed 0
+cell 0 1 type 20 pair 1
+cell 0 3 type 21 pair 1
+tile 0 0 level 1
+tile 0 2 level 5 type 5
+)");
+    const MoveOutcome out = move(b, MOVE_RIGHT);
+    const auto after = std::find_if(out.events.begin(), out.events.end(),
+                                    [](const BoardEvent& e) { return e.kind == Kind::AfterMove; });
+    const auto carried = std::find_if(out.events.begin(), out.events.end(),
+                                      [](const BoardEvent& e) { return e.kind == Kind::Teleport; });
+    ASSERT_NE(carried, out.events.end());
+    EXPECT_LT(after, carried);
+    EXPECT_EQ(carried->cell, 1);
+    EXPECT_EQ(carried->other, 3);
+}
+
+// A map may give a cell or a tile any integer (a teleport pair, a trap's count, a covered tile's
+// count): the text form keeps them, and the moves count them down without running past the end.
+TEST_F(BoardRulesTest, MapValuesOfAnySizeReadBackAndPlay) {
+    BoardState b = fromText(R"(board 2 3
+limit steps steps 50 seconds 0 frozen 0
+spawn off start 0 timed 0
+cell 0 0 type 20 pair 2147483647
+cell 1 0 type 21 pair -2147483648
+cell 1 2 type 27 trap 33 2147483647 -2147483648
+tile 0 2 level 1 type 24 turns 3 -2147483648
+tile 0 1 level 1 type 6
+boss 31 id 0 hp 2147483647 max -2147483648 buff 2147483647 cells
+)");
+    BoardState again = fromText(b.toText());
+    EXPECT_EQ(again, b);
+    move(b, MOVE_LEFT);
+    EXPECT_EQ(b.cell(1, 2).trapCount, 2147483647);  // it fired, and waits its whole period again
+    EXPECT_EQ(b.tile(1, 2).type, kTileBox);
+    EXPECT_TRUE(b.tile(0, 1).covered);
+    EXPECT_EQ(fromText(b.toText()), b);
+}
+
+TEST_F(BoardRulesTest, TheCoverAndTheTurnsReadBackFromText) {
+    BoardState b = fromText("board 1 2\ntile 0 1 level 3 type 24 turns 3 1 cover\n");
+    EXPECT_TRUE(b.tile(0, 1).covered);
+    BoardState again = fromText(b.toText());
+    EXPECT_EQ(again, b);
+    again.tile(0, 1).covered = false;
+    EXPECT_NE(again, b);
 }
 
 }  // namespace

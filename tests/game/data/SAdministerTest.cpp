@@ -1,5 +1,7 @@
 // The profile: currencies, the energy refill through the real per-second tick, sign-in days.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/core/Director.h"
 #include "engine/jni/JavaBridge.h"
@@ -238,6 +240,34 @@ TEST_F(SAdministerTest, SecondStartLeavesTheSavedEndlessGameAlone) {
     start();
     EXPECT_EQ(engine::KeyValueStore::getInstance().getStringForKey("tabledata"), "1,2,");
     EXPECT_EQ(GameTools::getIntForKey("loginCount", 0), 2);
+}
+
+// A refill keeps the energy and the start of the next interval together: a game killed between
+// those two writes does not lose the point it was given.
+TEST_F(SAdministerTest, ARefillSurvivesAKillBetweenItsWrites) {
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    for (int write = 1; write <= 2; ++write) {
+        ASSERT_TRUE(store.openFile(driver.dataDir() + "/store-" + std::to_string(write) + ".db"));
+        setStored(10, 30, 299);
+        const pid_t child = fork();
+        if (child == 0) {
+            start();
+            int writes = 0;
+            store.setWriteHook([&] {
+                if (++writes == write) _exit(0);
+            });
+            driver.runSeconds(2);  // the refill comes after one second
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no write " << write;
+        // Launched again a few seconds later.
+        engine::Director::getInstance()->getClock().advance(3);
+        ASSERT_TRUE(store.openFile(store.getPath()));
+        EXPECT_EQ(start()->getEnargy(), 11) << "killed after write " << write;
+        SAdminister::destroyInstance();
+    }
 }
 
 }  // namespace

@@ -35,7 +35,6 @@ struct BoardEvent {
         Convert,     // the win turned one step (`b` 1) or second (`b` 2) into points: `a` left
         Lift,        // the win lifts the tile at `cell` to level `a`
         // Props.
-        Destroy,    // the tile at `cell` is destroyed where it stands
         Swap,       // the tiles on `cell` and `other` change places
         Refresh,    // the tile at `cell` now shows level `a`
         Freeze,     // the freeze has held the board `a` moves; `b` 1 when that was its last

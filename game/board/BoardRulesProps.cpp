@@ -10,10 +10,6 @@
 #include "game/data/SXmlManage.h"
 
 namespace {
-constexpr int kGoalIce = 15;
-constexpr int kGoalGem = 30;
-constexpr int kGoalMade = 11;
-constexpr int kGoalOnBoard = 12;
 constexpr int kPropExtraSteps = 10;
 constexpr int kPropExtraTime = 11;
 constexpr int kPropStartSteps = 13;

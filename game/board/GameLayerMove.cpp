@@ -313,15 +313,6 @@ void GameLayer::playEvent(const BoardEvent& e) {
         case Kind::Gift:
             if (e.cell >= 0) addTempProp(e.a, cellOnLayer(e.cell));
             break;
-        case Kind::Destroy:
-            if (Tiled* tile = cellNode(e.cell)->Tiled) {
-                tile->setFloor(nullptr);
-                if (engine::Armature* number = tile->getNumberDisplay()) number->runAction(engine::FadeOut::create(0.5));
-                if (engine::Armature* picture = tile->getBackground()) picture->runAction(engine::FadeOut::create(0.5));
-                tile->runAction(engine::Sequence::create(engine::DelayTime::create(0.5),
-                                                         engine::CallFunc::create([tile] { tile->wipeTiled(); })));
-            }
-            break;
         case Kind::Swap: {
             Floor* first = cellNode(e.cell);
             Floor* second = cellNode(e.other);

@@ -1,5 +1,6 @@
-// What the board's rules cost alone, without a screen: random moves on the endless board and on a
-// tall campaign board, starting again whenever the board is stuck, as a whole game would.
+// What the board's rules cost alone, without a screen: random moves on the endless board, on a
+// tall campaign board and on boards with monsters or a boss, starting again whenever the board is
+// stuck, as a whole game would.
 #include <benchmark/benchmark.h>
 
 #include "engine/platform/FileUtils.h"
@@ -55,6 +56,12 @@ void BM_RulesEndless4x4(benchmark::State& state) { randomMoves(state, 0); }
 BENCHMARK(BM_RulesEndless4x4);
 void BM_RulesCampaign6x9(benchmark::State& state) { randomMoves(state, 19); }
 BENCHMARK(BM_RulesCampaign6x9);
+
+// Boards with every kind of monster (walking, splitting, hit), and with an attacking boss.
+void BM_RulesMonsters4x4(benchmark::State& state) { randomMoves(state, 32); }
+BENCHMARK(BM_RulesMonsters4x4);
+void BM_RulesBoss4x4(benchmark::State& state) { randomMoves(state, 43); }
+BENCHMARK(BM_RulesBoss4x4);
 
 // Copying a board, as a bot looking ahead does for every move it tries.
 void BM_RulesCopyCampaign6x9(benchmark::State& state) {

@@ -17,23 +17,15 @@
 namespace {
 
 constexpr int kWall = 25;
-constexpr int kBossSplitter = 31;
-constexpr int kBossAttacker = 32;
+constexpr const char* kBossTable = "xml/boss.xml";
 
-// What each monster type of a map is.
-struct MonsterKind {
-    int type;
-    int mType;
-    int hp;
-    int smallCount;
-};
-const MonsterKind kMonsterKinds[] = {{3, 3, 1, 0}, {17, 3, 2, 0}, {18, 18, 1, 8}, {23, 18, 2, 5}};
-
-bool isMonsterType(int type) {
-    for (const MonsterKind& k : kMonsterKinds) {
-        if (k.type == type) return true;
+// A list field of the boss table ("1;4"): each piece read by its leading integer, empty ones left out.
+std::vector<int> readInts(const SXml& table, int id, const char* field) {
+    std::vector<int> values;
+    for (const std::string& piece : GameTools::splitString(table.getCCStringFoyKey(id, field), ';')) {
+        values.push_back(GameTools::leadingInt(piece));
     }
-    return false;
+    return values;
 }
 
 // The tile types the board knows; a map may name any number.
@@ -126,15 +118,9 @@ void MapReader::applyObject(int row, int col, const engine::MapObject& object) {
             }
             break;
         default:
-            if (isMonsterType(type)) {
+            if (MonsterState::isMonsterType(type)) {
                 MonsterState monster;
-                for (const MonsterKind& k : kMonsterKinds) {
-                    if (k.type != type) continue;
-                    monster.type = type;
-                    monster.mType = k.mType;
-                    monster.hp = k.hp;
-                    monster.smallCount = k.smallCount;
-                }
+                monster.initMonster(type);
                 monster.row = row;
                 monster.col = col;
                 if (cell.monster >= 0) {
@@ -220,14 +206,9 @@ void MapReader::placeBoss(const engine::MapObject& object, double groupOffsetY) 
     const int kind = std::atoi(object.type.c_str());
     BossState boss;
     boss.kind = kind;
-    if (kind == kBossAttacker) {
-        boss.id = p.getIntOr("id", 0);
-        SXml* table = SXmlManage::getInstance()->createXml("xml/boss.xml");
-        if (!table || !table->dictionaryForKey(boss.id)) {
-            engine::log("xml/boss.xml has no boss %d", boss.id);
-            engine::log("%s: boss object %d cannot be made and is skipped", file, object.id);
-            return;
-        }
+    if (kind == kBossAttacker && !BoardBuilder::bossRecord(p.getIntOr("id", 0), boss)) {
+        engine::log("%s: boss object %d cannot be made and is skipped", file, object.id);
+        return;
     }
     boss.hp = p.getIntOr("hp", 0);
     if (kind == kBossAttacker) {
@@ -276,6 +257,21 @@ std::vector<int> BoardBuilder::readSavedBoard(const std::string& text, int cells
         levels.push_back(level);
     }
     return levels;
+}
+
+bool BoardBuilder::bossRecord(int id, BossState& boss) {
+    SXml* table = SXmlManage::getInstance()->createXml(kBossTable);
+    if (!table || !table->dictionaryForKey(id)) {
+        engine::log("%s has no boss %d", kBossTable, id);
+        return false;
+    }
+    boss.id = id;
+    boss.attackTypes = readInts(*table, id, "attackType");
+    boss.attackOdds = readInts(*table, id, "attackOdds");
+    boss.attackCounts = readInts(*table, id, "attackCount");
+    boss.attackCountdown = boss.attackCounts.empty() ? 0 : boss.attackCounts.front();
+    boss.buffChance = table->getIntFoyID(id, "buff", 0);
+    return true;
 }
 
 uint64_t BoardBuilder::drawSeed() {

@@ -24,6 +24,9 @@ public:
     // The levels of a saved endless board ("1,0,3,..." row by row from the bottom), or nothing when
     // the text is not a board of that many cells with levels a tile can have.
     static std::vector<int> readSavedBoard(const std::string& text, int cells);
+    // The attacks of boss `id` from the boss table into `boss`; false (logged) when the table has no
+    // such record, and such a boss cannot play.
+    static bool bossRecord(int id, BossState& boss);
     // A seed for a new board's random numbers, drawn from the game's generator.
     static uint64_t drawSeed();
 };

@@ -13,13 +13,14 @@ struct BoardEvent {
                      // (-1: gone) at level `d`
         Score,       // `a` points, shown rising from `cell` (-1: nowhere)
         Gift,        // temporary prop `a` paid out at `cell`
-        Goal,        // goal `a` (about number `c`) changed by `b`
+        Goal,        // goal `a` (about number `c`) changed by `b`, reported from `cell` (-1: nowhere)
         Sound,       // the move's sound: `a` 5 lock, 15 ice, 2 snow
         Combo,       // merging moves in a row: `a`
         Spawn,       // a tile of type `a`, level `b`, compound buff `c` appears on `cell`
         Trap,        // the trap at `cell` fires in `a` moves
         Destroy,     // the tile at `cell` is destroyed where it stands
-        Boxed,       // a trap put the tile at `cell` (or a new one) in a box: type `a`, level `b`, over type `c`
+        Boxed,       // a trap or the boss put the tile at `cell` (or a new one) in a box: type `a`, level `b`,
+                     // over type `c`
         Suction,     // the suction hole at `cell` takes the ball on it
         Reroll,      // the changing tile at `cell` now shows level `a`
         Cover,       // the covered tile at `cell`: `a` moves to go, `b` 1 while its cover shows
@@ -30,6 +31,20 @@ struct BoardEvent {
         AfterMove,   // what follows comes with the checks after the move
         Scroll,      // the live window moved `a` rows (up the board when positive)
         GameOver,    // the game is lost: reason `a` (0 stuck, 1 out of steps, 2 out of time)
+        // Monsters, by their place in the board's list as it was when the event happened.
+        MonsterWalk,   // monster `a` walks from `cell` to `other`
+        MonsterSplit,  // the splitter `a` on `cell` makes monster `b` (map type `c`), which walks into `other`
+        MonsterHit,    // monster `a` on `cell` is hit: `b` 1 when it died and left the list, else it is now
+                       // map type `c`
+        // The boss.
+        BossHit,     // a merge beside boss cell `cell` took `a` hit points; `b` are left
+        BossAim,     // `cell` is a target of the coming attack `a` and blinks
+        BossStrike,  // the boss strikes with attack `a`; the changes to its targets follow
+        Halved,      // a strike halved the level of the tile on `cell`: it is now `a`
+        BossBuff,    // the tile on `cell` carries the boss's buff `a`
+        BossSleep,   // the boss falls asleep (from the obstacle on `cell`, -1: the hammer)
+        BossWake,    // the boss wakes up
+        BossDeath,   // the boss died: its cells are free
         Win,         // the level is won
         Seconds,     // `a` seconds left on the level's clock
         Convert,     // the win turned one step (`b` 1) or second (`b` 2) into points: `a` left
@@ -39,7 +54,6 @@ struct BoardEvent {
         Refresh,    // the tile at `cell` now shows level `a`
         Freeze,     // the freeze has held the board `a` moves; `b` 1 when that was its last
         Undo,       // the board is back as it was before the last move
-        BossSleep,  // the boss falls asleep (from the obstacle on `cell`, -1: the hammer)
     };
 
     Kind kind = Kind::Slide;

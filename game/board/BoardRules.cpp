@@ -139,6 +139,7 @@ void BoardRules::moveAll(MoveDir dir) {
     scrollPending = false;
     music = 0;
     arrivalCount = 0;
+    hitCells = 0;
     buffCount = 0;
     // Cells nearest the destination edge go first; the edge row or column itself cannot move. Most
     // cells of a board are empty: they are passed over here rather than in a call each.
@@ -352,13 +353,15 @@ void BoardRules::compoundEnd(int target, int& points) {
         TileState& obstacle = b.cells[static_cast<size_t>(cell)].tile;
         if (!isCompoundResolve(obstacle)) continue;
         if (obstacle.compoundBuff > 0) out.add(BoardEvent::Kind::Gift, cell, obstacle.compoundBuff);
-        if (obstacle.bossBuff == 1) out.add(BoardEvent::Kind::Gift, cell, 1);
+        if (obstacle.bossBuff > 0) payBossBuff(cell, obstacle.bossBuff);
         obstacle.compoundBuff = 0;
         obstacle.bossBuff = 0;
         resolve(cell);
         const TileState& after = b.cells[static_cast<size_t>(cell)].tile;
         points += typeScore(after.present ? after.type : kTileNumber);
     }
+    hitBoss(target);
+    hitMonster(target, points);
 }
 
 void BoardRules::resolve(int cell) {
@@ -433,8 +436,12 @@ void BoardRules::elementLogic() {
         }
     }
     const bool canScroll = (b.scrollMode == 1 && b.endRow < b.rows) || (b.scrollMode == 2 && b.endRow > 6);
-    // No gem is left in sight: the board moves on once the move is over.
+    // No gem is left in sight: the board moves on once the move is over, and the monsters and the
+    // boss wait for the next move.
     if (gems == 0 && canScroll) scrollPending = true;
+    if (scrollPending || b.frozen) return;
+    monsterTurn();
+    if (b.boss.kind == kBossAttacker) bossTurn();
 }
 
 void BoardRules::playCombo() {

@@ -3,6 +3,8 @@
 // plays afterwards (slides, merges, breaks, scores, goals, the next tile, the checks after the move).
 #pragma once
 
+#include <cstdint>
+
 #include "game/board/BoardEvent.h"
 #include "game/board/BoardHistory.h"
 #include "game/board/BoardState.h"
@@ -123,6 +125,9 @@ private:
     void disappear(int cell);
     // The cells' change at the end of a move: a trap counts down and fires.
     void floorMoveChange(int cell);
+    // Puts the tile on `cell` in a box that keeps what it covers, or a new empty box on an empty
+    // cell; a box stays as it is. False when nothing was boxed.
+    bool boxIn(int cell);
     // A suction hole takes the ball on it; true when it did.
     bool suctionHole(int cell);
     // Teleport entrances carry their tiles to their exits.
@@ -137,6 +142,27 @@ private:
     void useFrozen(int moves);
     // Extra steps paid by compound buffs since event `from` count once the move has been checked.
     void payStepGifts(size_t from);
+    // ---- monsters and the boss ----
+    // After the move each monster in the live window walks or splits into a free neighbour.
+    void monsterTurn();
+    void move(int monster, int cell);
+    // The splitter makes a walker (armoured while it is) that walks into `cell`; gives its place in the list.
+    int fission(int monster, int cell);
+    void appearMove(int monster, int cell);
+    // One hit: an armoured monster loses its armour, any other dies and leaves the list. True when it died.
+    bool die(int monster);
+    // A merge into the tile under a monster hits it.
+    void hitMonster(int target, int& points);
+    // Every boss cell beside a merge costs the boss the merged number.
+    void hitBoss(int target);
+    void payBossBuff(int cell, int kind);
+    void bossDie();
+    // The boss's turn and what the layer does with it: announce the targets, or strike them.
+    void bossTurn();
+    void aim();
+    void strike();
+    // A cell a random attack may fall on.
+    bool attackFits(int cell, int attack) const;
     void playCombo();
     // Fills a cell that was picked among the empty ones; `emptyLeft` empty cells remain besides it.
     void spawnOn(int cell, int emptyLeft);
@@ -165,6 +191,9 @@ private:
     static constexpr int kMaxArrivals = 36;
     Arrival arrivals[kMaxArrivals];
     int arrivalCount = 0;
+    // Live cells (from the window's first) whose monster was hit this move: it is still reeling
+    // and does not walk.
+    uint64_t hitCells = 0;
     // Merge targets of this move that involved a buff.
     int buffTiles[kMaxArrivals];
     int buffCount = 0;

@@ -16,24 +16,31 @@ void BoardRules::floorMoveChange(int cell) {
         --c.trapCount;
     } else {
         c.trapCount = c.trapPeriod;
-        TileState& t = c.tile;
         if (c.trapMode == kTrapDestroys) {
             disappear(cell);
-        } else if (c.trapMode == kTrapBoxes && !isBox(t.type) && (t.present || !c.blocked)) {
-            if (!t.present) {
-                t = TileState();
-                t.present = true;
-                t.level = 0;
-            } else if (t.type != kTileNumber) {
-                // The box keeps what it covers and gives it back when it breaks.
-                t.addType = t.type == kTileSnow && t.layersLeft == 2 ? kTileDoubleSnow : t.type;
-            }
-            t.type = kTileBox;
-            t.layersLeft = 1;
-            out.add(BoardEvent::Kind::Boxed, cell, t.type, t.level, t.addType);
+        } else if (c.trapMode == kTrapBoxes) {
+            boxIn(cell);
         }
     }
     out.add(BoardEvent::Kind::Trap, cell, c.trapCount);
+}
+
+bool BoardRules::boxIn(int cell) {
+    CellState& c = b.cells[static_cast<size_t>(cell)];
+    TileState& t = c.tile;
+    if ((t.present && isBox(t.type)) || (!t.present && c.blocked)) return false;
+    if (!t.present) {
+        t = TileState();
+        t.present = true;
+        t.level = 0;
+    } else if (t.type != kTileNumber) {
+        // The box keeps what it covers and gives it back when it breaks.
+        t.addType = t.type == kTileSnow && t.layersLeft == 2 ? kTileDoubleSnow : t.type;
+    }
+    t.type = kTileBox;
+    t.layersLeft = 1;
+    out.add(BoardEvent::Kind::Boxed, cell, t.type, t.level, t.addType);
+    return true;
 }
 
 bool BoardRules::suctionHole(int cell) {

@@ -88,13 +88,6 @@ void BoardRules::hammerRemove(int cell) {
     t = TileState();
 }
 
-void BoardRules::sleepBoss(int from) {
-    out.clear();
-    if (b.boss.kind == 0) return;
-    b.boss.sleep();
-    out.add(BoardEvent::Kind::BossSleep, from);
-}
-
 // ---- the swap and the refresh ----
 
 void BoardRules::useExchange(int first, int second) {

@@ -47,6 +47,37 @@ bool CellState::operator==(const CellState& o) const {
            trapCount == o.trapCount && monster == o.monster && tile == o.tile;
 }
 
+namespace {
+struct MonsterKind {
+    int type;
+    int mType;
+    int hp;
+    int smallCount;
+};
+const MonsterKind kMonsterKinds[] = {{kMonsterWalker, kMonsterWalker, 1, 0},
+                                     {kMonsterArmouredWalker, kMonsterWalker, 2, 0},
+                                     {kMonsterSplitter, kMonsterSplitter, 1, 8},
+                                     {kMonsterArmouredSplitter, kMonsterSplitter, 2, 5}};
+}  // namespace
+
+bool MonsterState::isMonsterType(int t) {
+    for (const MonsterKind& k : kMonsterKinds) {
+        if (k.type == t) return true;
+    }
+    return false;
+}
+
+void MonsterState::initMonster(int t) {
+    const MonsterKind* kind = &kMonsterKinds[0];
+    for (const MonsterKind& k : kMonsterKinds) {
+        if (k.type == t) kind = &k;
+    }
+    type = kind->type;
+    mType = kind->mType;
+    hp = kind->hp;
+    smallCount = kind->smallCount;
+}
+
 bool MonsterState::operator==(const MonsterState& o) const {
     return type == o.type && mType == o.mType && hp == o.hp && smallCount == o.smallCount && row == o.row &&
            col == o.col;
@@ -54,7 +85,10 @@ bool MonsterState::operator==(const MonsterState& o) const {
 
 bool BossState::operator==(const BossState& o) const {
     return kind == o.kind && id == o.id && hp == o.hp && hpMax == o.hpMax && buffType == o.buffType &&
-           cells == o.cells && sleepTurns == o.sleepTurns;
+           cells == o.cells && attackTypes == o.attackTypes && attackOdds == o.attackOdds &&
+           attackCounts == o.attackCounts && buffChance == o.buffChance && currentAttack == o.currentAttack &&
+           buffToLay == o.buffToLay && attackCountdown == o.attackCountdown && sleepTurns == o.sleepTurns &&
+           enraged == o.enraged && targets == o.targets;
 }
 
 bool WallSegment::operator==(const WallSegment& o) const {
@@ -176,6 +210,13 @@ std::string BoardState::toText() const {
     if (boss.kind != 0) {
         out << "boss " << boss.kind << " id " << boss.id << " hp " << boss.hp << " max " << boss.hpMax << " buff "
             << boss.buffType << " cells" << joined(boss.cells) << "\n";
+        out << "boss-attacks" << joined(boss.attackTypes) << "\n";
+        out << "boss-odds" << joined(boss.attackOdds) << "\n";
+        out << "boss-counts" << joined(boss.attackCounts) << "\n";
+        out << "boss-turn attack " << boss.currentAttack << " lay " << boss.buffToLay << " countdown "
+            << boss.attackCountdown << " sleep " << boss.sleepTurns << " chance " << boss.buffChance << " enraged "
+            << (boss.enraged ? 1 : 0) << "\n";
+        out << "boss-targets" << joined(boss.targets) << "\n";
     }
     // The levels as a picture, top row first: '#' a void cell, '.' no tile, a digit or letter the level.
     for (int i = rows - 1; i >= 0; --i) {
@@ -377,6 +418,14 @@ bool readBoss(LineReader& in, BoardState& b) {
     return true;
 }
 
+bool readBossTurn(LineReader& in, BossState& boss) {
+    return in.expect("attack") && in.integer(boss.currentAttack, -kBig, kBig) && in.expect("lay") &&
+           in.integer(boss.buffToLay, -kBig, kBig) && in.expect("countdown") &&
+           in.integer(boss.attackCountdown, -kBig, kBig) && in.expect("sleep") &&
+           in.integer(boss.sleepTurns, -kBig, kBig) && in.expect("chance") && in.integer(boss.buffChance, -kBig, kBig) &&
+           in.expect("enraged") && in.flag(boss.enraged);
+}
+
 bool readLine(LineReader& in, BoardState& b) {
     const std::string& key = in.keyword();
     if (key == "mode") {
@@ -475,6 +524,12 @@ bool readLine(LineReader& in, BoardState& b) {
     if (key == "tile") return readTile(in, b);
     if (key == "monster") return readMonster(in, b);
     if (key == "boss") return readBoss(in, b);
+    if (key.rfind("boss-", 0) == 0 && b.boss.kind == 0) return in.fail("\"" + key + "\" before the \"boss\" line");
+    if (key == "boss-attacks") return in.integers(b.boss.attackTypes, -kBig, kBig);
+    if (key == "boss-odds") return in.integers(b.boss.attackOdds, -kBig, kBig);
+    if (key == "boss-counts") return in.integers(b.boss.attackCounts, -kBig, kBig);
+    if (key == "boss-turn") return readBossTurn(in, b.boss);
+    if (key == "boss-targets") return in.integers(b.boss.targets, 0, b.rows * b.cols - 1);
     return in.fail("unknown line \"" + key + "\"");
 }
 

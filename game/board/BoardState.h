@@ -27,6 +27,13 @@ constexpr int kTileBox = 33;
 constexpr int kTileDoubleBox = 34;
 constexpr int kTileTripleBox = 35;
 
+constexpr int kMonsterWalker = 3;
+constexpr int kMonsterArmouredWalker = 17;
+constexpr int kMonsterSplitter = 18;
+constexpr int kMonsterArmouredSplitter = 23;
+constexpr int kBossSplitter = 31;
+constexpr int kBossAttacker = 32;
+
 constexpr int kCellPlain = 0;
 constexpr int kCellSuctionHole = 7;
 constexpr int kCellVoid = 16;
@@ -100,9 +107,14 @@ struct MonsterState {
     int type = 3;   // the map type: 3, 17, 18 or 23
     int mType = 3;  // 3 walker, 18 splitter
     int hp = 1;
-    int smallCount = 0;
+    int smallCount = 0;  // a splitter splits while fewer walkers than this are on the board
     int row = 0;
     int col = 0;
+
+    static bool isMonsterType(int type);
+    // Becomes the kind a map type makes (3 walker, 17 armoured walker, 18 splitter, 23 armoured
+    // splitter; any other type a walker): behaviour, hits and split limit.
+    void initMonster(int type);
 
     bool operator==(const MonsterState& other) const;
 };
@@ -114,8 +126,29 @@ struct BossState {
     int hpMax = 0;
     int buffType = 1;
     std::vector<int> cells;  // the covered cells, as indices
-    int sleepTurns = 0;
 
+    // The attacks of a kind-32 boss, from its record of the boss table: the attack codes with
+    // their percent odds, the moves between two strikes (and, when given, once enraged), and the
+    // percent chance that a strike lays a buff.
+    std::vector<int> attackTypes;
+    std::vector<int> attackOdds;
+    std::vector<int> attackCounts;
+    int buffChance = 0;
+    int currentAttack = 1;  // the attack being prepared
+    int buffToLay = 0;      // the buff the next strike lays, 0 for none
+    int attackCountdown = 0;
+    int sleepTurns = 0;
+    bool enraged = false;     // its hit points fell below a quarter; never cleared
+    std::vector<int> targets;  // the cells the next strike falls on
+
+    // Adds `delta` to the hit points, not below 0; true when they are below a quarter of the
+    // starting hit points.
+    bool changeHp(int delta);
+    // Chooses the next attack by its odds, and whether the strike lays a buff.
+    void attack(RulesRandom& random);
+    // The boss's turn: 2 while asleep (or without attacks), 0 when the attack strikes now, else
+    // the moves left until it strikes (1: the attack is announced now).
+    int stepEnd(RulesRandom& random);
     // Falls asleep for 5 moves; the countdown waits meanwhile.
     void sleep() { sleepTurns = 5; }
 

@@ -23,6 +23,7 @@
 #include "game/bridge/AdvertisementManage.h"
 #include "game/bridge/MusicManage.h"
 #include "game/bridge/SPlatformMethod.h"
+#include "game/rules/BigMonster.h"
 #include "game/data/LevelManage.h"
 #include "game/props/Prop.h"
 #include "game/rules/Monster.h"
@@ -344,8 +345,10 @@ void GameLayer::setBoard(const BoardState& state) {
         shown->setFloor(cell);
     }
     if (!sameMonsters) {
-        for (Monster* monster : monsters) monster->removeFromParent();
+        // The cells let go of their monsters before the monsters go.
         for (Floor* cell : grid) cell->setMonster(nullptr);
+        for (Monster* monster : monsters) monster->removeFromParent();
         placeMonsters();
     }
+    if (boss) boss->showState(board.boss);
 }

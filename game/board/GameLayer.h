@@ -305,6 +305,8 @@ private:
     // false when it ran to the end without meeting one.
     bool playEvents(const MoveOutcome& played, size_t& next, BoardEvent::Kind stop);
     void playEvent(const BoardEvent& event);
+    // What the monsters and the boss do in a move.
+    void playMonsterEvent(const BoardEvent& event);
     // What the player must find again after closing the game: the endless board and its bests.
     void commitBoard(const MoveOutcome& played);
     // Keeps the checks after a move for tiledActionEnd, replacing those of an earlier move.

@@ -274,10 +274,9 @@ void GameLayer::placeWall(const WallSegment& wall) {
 void GameLayer::placeBoss() {
     if (board.boss.kind == 0 || board.boss.cells.empty()) return;
     BigMonster* created = BigMonster::create();
-    if (!created || !created->init(board.boss.kind, board.boss.id)) return;
-    created->HP = board.boss.hp;
-    created->HPMAX = board.boss.hpMax;
-    created->BuffType = board.boss.buffType;
+    if (!created) return;
+    created->init(board.boss.kind, board.boss.id);
+    created->showState(board.boss);
     for (int index : board.boss.cells) created->cells.push_back(cellNode(index));
     const float scale = boardScale;
     created->setPosition(cellNode(board.boss.cells.front())->getPosition() + Vec2(65 * scale, 82 * scale));

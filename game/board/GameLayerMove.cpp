@@ -341,11 +341,23 @@ void GameLayer::playEvent(const BoardEvent& e) {
         case Kind::Freeze:
             useFrozen(e.a, e.b != 0);
             break;
+        case Kind::MonsterWalk:
+        case Kind::MonsterSplit:
+        case Kind::MonsterHit:
+        case Kind::BossHit:
+        case Kind::BossAim:
+        case Kind::BossStrike:
+        case Kind::Halved:
+        case Kind::BossBuff:
+        case Kind::BossSleep:
+        case Kind::BossWake:
+        case Kind::BossDeath:
+            playMonsterEvent(e);
+            break;
         case Kind::SlidesDone:
         case Kind::AfterMove:
         case Kind::Undo:
-        case Kind::BossSleep:
-            // Markers; an undo shows its board at once, and the boss's sleep shows with its rules.
+            // Markers; an undo shows its board at once.
             break;
     }
 }

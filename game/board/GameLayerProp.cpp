@@ -452,6 +452,7 @@ void GameLayer::useHammer(const Vec2& point) {
         const engine::Size size = boss->getContentSize();
         const Vec2 local = boss->convertToNodeSpace(point) - Vec2(size.width / 2, size.height / 2);
         if (std::fabs(local.x) > size.width / 2 || std::fabs(local.y) > size.height / 2) return;
+        propOutcome.clear();
         BoardRules(board, propOutcome).sleepBoss();
         setTouchAll(false);
         hammer->changeNum(-1);

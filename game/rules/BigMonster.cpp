@@ -1,25 +1,23 @@
-// The boss's creation: its picture, its record of the boss table and its hit point label.
+// The boss on screen: its picture, its hit point label, and its hits, strikes, sleep and death.
 #include "game/rules/BigMonster.h"
 
+#include <algorithm>
+
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
-#include "engine/base/Log.h"
 #include "engine/scene/Label.h"
-#include "game/data/GameTools.h"
-#include "game/data/SXml.h"
-#include "game/data/SXmlManage.h"
+#include "game/board/BoardState.h"
+#include "game/board/Floor.h"
+#include "game/bridge/MusicManage.h"
 
 namespace {
-constexpr const char* kBossTable = "xml/boss.xml";
-
-std::vector<int> readInts(const SXml& table, int id, const char* field) {
-    std::vector<int> values;
-    for (const std::string& piece : GameTools::splitString(table.getCCStringFoyKey(id, field), ';')) {
-        values.push_back(GameTools::leadingInt(piece));
-    }
-    return values;
-}
+constexpr int kDeathTag = 51;
+constexpr int kLooped = 1;
+// The boss leaves the board when its death movement ends, or after this long should it never end.
+constexpr float kDeathSeconds = 2.0f;
 }  // namespace
 
 BigMonster* BigMonster::create() {
@@ -32,42 +30,39 @@ BigMonster* BigMonster::create() {
     return nullptr;
 }
 
-bool BigMonster::init(int kind, int id) {
+void BigMonster::init(int kind, int id) {
     bossState = 0;
     MID = id;
     MType = kind;
     setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-    if (kind == 32) {
-        if (!readRecord(id)) return false;
-        idleName = "02fenshen_biaoqing01";
-    } else {
-        idleName = "fenshen_biaoqing01";
-    }
+    idleName = kind == kBossAttacker ? "02fenshen_biaoqing01" : "fenshen_biaoqing01";
     // Without its animation file the boss still holds its cells and its hit points.
     engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/guaiwu_fenshen.ExportJson");
     picture = engine::Armature::create("guaiwu_fenshen");
     if (picture) {
         picture->setScale(1.3f);
-        picture->getAnimation()->play(idleName);
         setContentSize(picture->getContentSize());
         picture->setPosition(getContentSize().width / 2, getContentSize().height / 2);
         addChild(picture);
+        playIdle();
     }
-    return true;
 }
 
-bool BigMonster::readRecord(int id) {
-    SXml* table = SXmlManage::getInstance()->createXml(kBossTable);
-    if (!table || !table->dictionaryForKey(id)) {
-        engine::log("%s has no boss %d", kBossTable, id);
-        return false;
-    }
-    attackTypes = readInts(*table, id, "attackType");
-    attackOdds = readInts(*table, id, "attackOdds");
-    attackCounts = readInts(*table, id, "attackCount");
-    attackCountdown = attackCounts.empty() ? 0 : attackCounts.front();
-    buffChance = table->getIntFoyID(id, "buff", 0);
-    return true;
+void BigMonster::showState(const BossState& boss) {
+    HP = boss.hp;
+    HPMAX = boss.hpMax;
+    BuffType = boss.buffType;
+    CurrentAttack = boss.currentAttack;
+    buffToLay = boss.buffToLay;
+    attackTypes = boss.attackTypes;
+    attackOdds = boss.attackOdds;
+    attackCounts = boss.attackCounts;
+    attackCountdown = boss.attackCountdown;
+    buffChance = boss.buffChance;
+    enraged = boss.enraged;
+    if (boss.sleepTurns > 0) sleep();
+    sleepTurns = boss.sleepTurns;
+    if (hpLabel) hpLabel->setString(std::to_string(HP));
 }
 
 void BigMonster::onEnter() {
@@ -80,4 +75,92 @@ void BigMonster::onEnter() {
         addChild(hpLabel, 3);
     }
     hpLabel->setString(std::to_string(HP));
+}
+
+std::string BigMonster::getActionName(int action) const {
+    const bool lastPoint = HP == 1;
+    switch (action) {
+        case 2:
+            if (MType != kBossAttacker) return idleName;
+            return lastPoint ? "fenshenkaishi" : "02fenshenkaishi";
+        case 3:
+            if (MType != kBossAttacker) return idleName;
+            return lastPoint ? "fenshen_bingdong" : "02fenshen_bingdong";
+        case 4:
+            if (MType != kBossAttacker) return lastPoint ? "guaiwubingdong" : "kiujiabingdong";
+            return lastPoint ? "fenshen_xiaoshi" : "02fenshen_xiaoshi";
+        default:
+            return std::string();
+    }
+}
+
+bool BigMonster::changeHp(int delta) {
+    HP = std::max(0, HP + delta);
+    if (hpLabel) hpLabel->setString(std::to_string(HP));
+    return HP * 4LL < HPMAX;
+}
+
+void BigMonster::playIdle() {
+    // The idle name is a single expression; the boss repeats it.
+    if (picture) picture->getAnimation()->play(idleName, kLooped);
+}
+
+void BigMonster::playOnce(const std::string& movement, const std::function<void()>& then) {
+    if (!picture) {
+        if (then) then();
+        return;
+    }
+    picture->getAnimation()->setMovementEventCallFunc(
+        [then](engine::Armature* a, engine::MovementEventType type, const std::string&) {
+            if (type != engine::MovementEventType::COMPLETE) return;
+            a->getAnimation()->setMovementEventCallFunc(nullptr);
+            if (then) then();
+        });
+    picture->getAnimation()->play(movement, engine::ArmatureAnimation::kPlayOnce);
+}
+
+void BigMonster::strike() {
+    if (bossState == 4) return;
+    playOnce(getActionName(2), [this] {
+        bossState = 0;
+        playIdle();
+    });
+}
+
+void BigMonster::sleep() {
+    if (bossState == 4) return;
+    bossState = 3;
+    sleepTurns = 5;
+    if (picture) {
+        picture->getAnimation()->setMovementEventCallFunc(nullptr);
+        picture->getAnimation()->play(getActionName(3), kLooped);
+    }
+}
+
+void BigMonster::wake() {
+    if (bossState == 4) return;
+    sleepTurns = 0;
+    playIdle();
+}
+
+void BigMonster::die() {
+    if (bossState == 4) return;
+    bossState = 4;
+    stopAllActions();
+    for (Floor* cell : cells) {
+        if (cell) cell->blocked = 0;
+    }
+    MusicManage::playEffect("xiaoguai");
+    playOnce(getActionName(4), [this] { gone(); });
+    // A death movement that never ends must not keep the boss on the board.
+    auto* wait = engine::Sequence::create(engine::DelayTime::create(kDeathSeconds),
+                                          engine::CallFunc::create([this] { gone(); }));
+    wait->setTag(kDeathTag);
+    runAction(wait);
+}
+
+void BigMonster::gone() {
+    if (!getParent()) return;
+    stopActionByTag(kDeathTag);
+    removeFromParent();  // the last thing it does
 }

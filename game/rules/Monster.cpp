@@ -1,9 +1,14 @@
 // Monsters: their kinds, pictures and idle life on the board.
 #include "game/rules/Monster.h"
 
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/ActionTransform.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "game/board/Floor.h"
+#include "game/bridge/MusicManage.h"
 #include "game/data/GameTools.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
@@ -12,6 +17,11 @@ using engine::MovementEventType;
 
 namespace {
 const char* const kExpressionKey = "Monster::expression";
+constexpr int kWalkTag = 41;
+constexpr int kHitTag = 42;
+constexpr float kWalkSeconds = 0.15f;
+// A hit is over when its movement ends, or after this long should it never end.
+constexpr float kHitSeconds = 1.5f;
 
 struct Kind {
     int type;
@@ -77,7 +87,12 @@ void Monster::initMonster(int type) {
     // A movement played once (an expression, the start) goes back to idle when it ends.
     Smallmonster->getAnimation()->setMovementEventCallFunc(
         [this](engine::Armature*, MovementEventType type, const std::string&) {
-            if (type == MovementEventType::COMPLETE && monsterState == 0) playIdle();
+            if (type != MovementEventType::COMPLETE) return;
+            if (monsterState == 3) {
+                hitShown();
+            } else if (monsterState == 0) {
+                playIdle();
+            }
         });
     addChild(Smallmonster);
     playIdle();
@@ -140,8 +155,103 @@ void Monster::playIdle() {
     if (Smallmonster) Smallmonster->getAnimation()->play(idleName);
 }
 
+void Monster::playOnce(const std::string& movement) {
+    if (Smallmonster) Smallmonster->getAnimation()->play(movement, engine::ArmatureAnimation::kPlayOnce);
+}
+
+void Monster::move(::Floor* cell) {
+    if (!cell) return;
+    hitShown();
+    stopActionByTag(kWalkTag);
+    cell->setMonster(this);
+    monsterState = 1;
+    if (Smallmonster) Smallmonster->getAnimation()->play(getActionName(1));
+    auto* walk = engine::Sequence::create(engine::MoveTo::create(kWalkSeconds, cell->getPosition()),
+                                          engine::CallFunc::create([this] {
+                                              monsterState = 0;
+                                              playIdle();
+                                          }));
+    walk->setTag(kWalkTag);
+    runAction(walk);
+}
+
+Monster* Monster::fission(::Floor* cell) {
+    playOnce(HP >= 2 ? "02fenshen_fenshen" : "fenshen_fenshen");
+    Monster* born = Monster::create();
+    born->initMonster(HP >= 2 ? 17 : 3);
+    born->setSite(TiledScale);
+    born->setPosition(getPosition());
+    born->appearMove(cell);
+    born->setVisible(true);
+    return born;
+}
+
+void Monster::appearMove(::Floor* cell) {
+    playOnce(getActionName(4));
+    if (!cell) return;
+    cell->setMonster(this);
+    auto* walk = engine::MoveTo::create(kWalkSeconds, cell->getPosition());
+    walk->setTag(kWalkTag);
+    runAction(walk);
+}
+
+bool Monster::die() {
+    hitShown();
+    monsterState = 3;
+    stopAllActions();
+    if (Floor) setPosition(Floor->getPosition());
+    playOnce(getActionName(3));
+    MusicManage::playEffect("xiaoguai");
+    --HP;
+    const bool died = HP <= 0;
+    if (died) {
+        unschedule(kExpressionKey);
+        if (Floor) Floor->setMonster(nullptr);
+    }
+    auto* wait = engine::Sequence::create(engine::DelayTime::create(kHitSeconds),
+                                          engine::CallFunc::create([this] { hitShown(); }));
+    wait->setTag(kHitTag);
+    runAction(wait);
+    return died;
+}
+
+void Monster::hitShown() {
+    if (monsterState != 3) return;
+    monsterState = 0;
+    stopActionByTag(kHitTag);
+    if (HP <= 0) {
+        removeFromParent();  // the last thing it does
+        return;
+    }
+    initMonster(MType);
+}
+
+void Monster::frozen(int stage) {
+    if (stage < 0) {
+        playIdle();
+        if (freezeOverlay) freezeOverlay->setVisible(false);
+        return;
+    }
+    if (Smallmonster) Smallmonster->getAnimation()->play(getActionName(6));
+    if (!freezeOverlay) {
+        engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("animation/daoju1.ExportJson");
+        freezeOverlay = engine::Armature::create("daoju1");
+        if (!freezeOverlay) return;
+        freezeOverlay->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+        addChild(freezeOverlay, 2);
+    }
+    freezeOverlay->setVisible(true);
+    freezeOverlay->getAnimation()->setMovementEventCallFunc(
+        [stage](engine::Armature* overlay, MovementEventType type, const std::string&) {
+            // The last stage melts away.
+            if (type == MovementEventType::COMPLETE && stage == 5) overlay->setVisible(false);
+        });
+    freezeOverlay->getAnimation()->play("dbingfeng0" + std::to_string(stage));
+}
+
 void Monster::expression() {
-    if (monsterState != 0) {
+    // A frozen monster keeps its frozen look.
+    if (monsterState != 0 || (freezeOverlay && freezeOverlay->isVisible())) {
         scheduleOnce([this](float) { expression(); }, static_cast<float>(GameTools::random(1, 5)), kExpressionKey);
         return;
     }

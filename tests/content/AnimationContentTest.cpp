@@ -170,6 +170,8 @@ std::vector<Wanted> wantedMovements(const std::string& armature) {
                  armour + "fenshenkaishi", armour + "fenshen_fenshen"},
                 Play::Once);
         }
+        // The first boss wears the splitter's picture and dies with these.
+        add({"guaiwubingdong", "kiujiabingdong"}, Play::Once);
     }
     return out;
 }

@@ -1,11 +1,12 @@
 // The same seeded moves played twice: by the rules alone on a copy of the board, and through the
-// real screen with real swipes. After every move both boards, the tiles the screen shows, and the
-// saved endless game must agree.
+// real screen with real swipes. After every move both boards, the tiles, monsters and boss the
+// screen shows, and the saved endless game must agree.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "engine/core/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/app/LoadingScene.h"
@@ -14,12 +15,16 @@
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
 #include "game/data/LevelManage.h"
+#include "game/rules/BigMonster.h"
+#include "game/rules/Monster.h"
 #include "tests/support/game/GameDriver.h"
 
 namespace {
 
-// The last level, which holds every special tile and cell.
+// The level that holds every special tile and cell, and the monster and boss levels.
 constexpr int kShowcase = 10;
+constexpr int kMonsterLevel = 11;
+constexpr int kBossLevel = 12;
 
 // What the screen shows against the board's state: "" when they agree.
 std::string mismatch(GameLayer* game, const BoardState& expected) {
@@ -47,6 +52,37 @@ std::string mismatch(GameLayer* game, const BoardState& expected) {
         if (tile->isVisible() && !tile->IsEffect && (!tile->Floor || tile->Floor->Tiled != tile)) {
             return "a tile is shown off the board";
         }
+    }
+    // Monsters: one node per monster of the state, in the same order, each on its own cell.
+    if (game->monsters.size() != expected.monsters.size()) return "the screen shows another number of monsters";
+    for (size_t k = 0; k < expected.monsters.size(); ++k) {
+        const MonsterState& m = expected.monsters[k];
+        const Monster* shown = game->monsters[k];
+        const std::string which = " (monster " + std::to_string(k) + ")";
+        if (shown->Floor != game->getFloor(m.row, m.col) || shown->Row != m.row || shown->Col != m.col) {
+            return "a monster stands on another cell" + which;
+        }
+        if (shown->MType != m.mType || shown->HP != m.hp || shown->SmallCount != m.smallCount) {
+            return "a monster shows another kind or hits left" + which;
+        }
+    }
+    for (int i = 0; i < expected.rows; ++i) {
+        for (int j = 0; j < expected.cols; ++j) {
+            const CellState& c = expected.cell(i, j);
+            const Floor* cell = game->getFloor(i, j);
+            const std::string at = " at " + std::to_string(i) + "," + std::to_string(j);
+            const Monster* own = c.monster >= 0 ? game->monsters[static_cast<size_t>(c.monster)] : nullptr;
+            if (cell->Smallmonster != own) return "a cell knows another monster" + at;
+            if ((cell->blocked != 0) != c.blocked) return "a cell is under the boss on one side only" + at;
+        }
+    }
+    // The boss, while it lives, with its hit points.
+    if ((game->boss != nullptr) != (expected.boss.kind != 0)) return "the boss is on one side only";
+    if (const BigMonster* boss = game->boss) {
+        if (boss->HP != expected.boss.hp) return "the boss shows other hit points";
+        if (boss->hpLabel && boss->hpLabel->getString() != std::to_string(expected.boss.hp))
+            return "the boss's label shows other hit points";
+        if (boss->cells.size() != expected.boss.cells.size()) return "the boss covers other cells";
     }
     return "";
 }
@@ -112,11 +148,12 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
     g.launch();
     ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200));
     Dice dice{11};
-    // What the moves did on the showcase level, which has every special tile and cell.
-    std::map<BoardEvent::Kind, int> showcase;
+    // What the moves did on the showcase level, which has every special tile and cell, and on the
+    // monster and boss levels.
+    std::map<BoardEvent::Kind, int> showcase, inhabitants;
     // Each level is played until it has seen 200 moves, again from its start whenever it ends. The
     // timed level is left out: its clock runs on the screen alone.
-    for (int level : {1, 2, 3, 4, 5, 6, 8, 9, kShowcase}) {
+    for (int level : {1, 2, 3, 4, 5, 6, 8, 9, kShowcase, kMonsterLevel, kBossLevel}) {
         for (int moves = 0; moves < 200;) {
             LevelManage::getInstance()->setLevel(level);
             engine::Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));
@@ -129,6 +166,8 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
                 },
                 900))
                 << "level " << level;
+            // A timed level's clock runs on the screen only; its moves are left to the level's tests.
+            if (g.game()->getBoard().limitKind == kLimitTime) break;
             BoardState rules = g.game()->getBoard();
             MoveOutcome out;
             while (moves < 200) {
@@ -148,6 +187,9 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
                 if (level == kShowcase) {
                     for (const BoardEvent& e : out.events) ++showcase[e.kind];
                 }
+                if (level == kMonsterLevel || level == kBossLevel) {
+                    for (const BoardEvent& e : out.events) ++inhabitants[e.kind];
+                }
                 if (out.lostReason() >= 0 || out.won()) break;
             }
         }
@@ -156,6 +198,11 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
     for (Kind kind : {Kind::Merge, Kind::Break, Kind::Trap, Kind::Boxed, Kind::Destroy, Kind::Suction, Kind::Reroll,
                       Kind::Cover, Kind::Teleport, Kind::Goal}) {
         EXPECT_GT(showcase[kind], 0) << "no event of kind " << static_cast<int>(kind) << " on the showcase level";
+    }
+    // The monsters and the boss did what they do.
+    for (Kind kind : {Kind::MonsterWalk, Kind::MonsterSplit, Kind::MonsterHit, Kind::BossHit, Kind::BossAim,
+                      Kind::BossStrike, Kind::Halved, Kind::BossBuff, Kind::BossSleep, Kind::BossWake}) {
+        EXPECT_GT(inhabitants[kind], 0) << "no event of kind " << static_cast<int>(kind) << " on the monster levels";
     }
 }
 

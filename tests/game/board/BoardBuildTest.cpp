@@ -5,13 +5,16 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/tilemap/TmxReader.h"
 #include "engine/ui/Widget.h"
+#include "game/board/BoardBuilder.h"
 #include "game/board/BoardRules.h"
 #include "game/board/Floor.h"
 #include "game/board/Tiled.h"
 #include "game/bridge/SPlatformMethod.h"
 #include "game/data/LevelManage.h"
 #include "tests/game/board/BoardFixture.h"
+#include "tests/support/TestDriver.h"
 
 namespace {
 
@@ -96,6 +99,45 @@ TEST(BoardBuildTest, OddObjectCoordinatesAreSkippedOrKeptToTheBoard) {
     EXPECT_EQ(layer->getFloor(0, 0)->rightOpen, 1);  // the wall of negative length closes nothing
     board.swipe(MOVE_UP);                            // and the board plays
     EXPECT_EQ(board.levels()[0][0], 1);
+}
+
+// Numbers of any size in a boss's or a trap's properties, and types no table knows, give a board
+// that the board's text form holds whole.
+TEST(BoardBuildTest, MapNumbersOfAnySizeGiveABoardItsTextHolds) {
+    testing_support::TestDriver driver;
+    LevelManage::getInstance()->initLevel(1);
+    const std::optional<engine::TileMap> map = engine::TmxReader::parse(R"(<?xml version="1.0"?>
+<map version="1.10" orientation="orthogonal" width="4" height="4" tilewidth="130" tileheight="164">
+ <objectgroup id="1" name="objects">
+  <object id="1" class="32" x="260" y="328" width="130" height="164">
+   <properties><property name="id" type="int" value="1"/>
+    <property name="hp" type="int" value="777777777777777777200"/>
+    <property name="buff" type="int" value="-99999999999"/></properties>
+  </object>
+  <object id="2" class="10328" x="0" y="0" width="130" height="164">
+   <properties><property name="num" type="int" value="2"/></properties>
+  </object>
+  <object id="3" class="27" x="130" y="0" width="130" height="164">
+   <properties><property name="mode" type="int" value="33"/>
+    <property name="count" type="int" value="5000000000"/>
+    <property name="add" type="int" value="777"/><property name="num" type="int" value="4"/></properties>
+  </object>
+ </objectgroup>
+</map>)",
+                                                                       "odd_numbers.tmx");
+    ASSERT_TRUE(map);
+    BoardState b;
+    engine::setLogSink([](const std::string&) {});
+    ASSERT_TRUE(BoardBuilder::campaign(*map, *LevelManage::getInstance(), 1, b));
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(b.boss.kind, 32);
+    EXPECT_FALSE(b.tile(3, 0).present);  // no such type
+    EXPECT_TRUE(b.cell(3, 1).trapArmed);
+    EXPECT_FALSE(b.tile(3, 1).present);  // an add type no table knows places nothing
+    BoardState again;
+    std::string error;
+    ASSERT_TRUE(BoardState::fromText(b.toText(), again, error)) << error;
+    EXPECT_EQ(again, b);
 }
 
 TEST(BoardBuildTest, CellsBelongToTheirPanelAlone) {

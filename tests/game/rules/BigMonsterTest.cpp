@@ -1,5 +1,6 @@
 // The boss: reading its record of the boss table, its place over four cells of the board, its hit
-// point label, the cells it closes to slides and spawns, and boss objects a board cannot hold.
+// point label, the cells it closes to slides and spawns, boss objects a board cannot hold, and its
+// hits, strikes, sleep and death on screen after real swipes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Widget.h"
+#include "game/board/BoardBuilder.h"
 #include "game/board/BoardRules.h"
 #include "game/board/Floor.h"
 #include "game/board/Tiled.h"
@@ -60,10 +62,23 @@ TEST(BigMonsterTest, KindAndRecordGiveTheAttacks) {
     };
     for (const Case& c : cases) {
         const std::string what = "kind " + std::to_string(c.kind) + ", id " + std::to_string(c.id);
+        BossState state;
+        state.kind = c.kind;
+        if (c.kind == 32) {
+            EXPECT_EQ(BoardBuilder::bossRecord(c.id, state), c.made) << what;
+            if (!c.made) continue;
+            EXPECT_EQ(state.id, c.id) << what;
+        }
+        EXPECT_EQ(state.attackTypes, c.types) << what;
+        EXPECT_EQ(state.attackOdds, c.odds) << what;
+        EXPECT_EQ(state.attackCounts, c.counts) << what;
+        EXPECT_EQ(state.attackCountdown, c.countdown) << what;
+        EXPECT_EQ(state.buffChance, c.buffChance) << what;
+        // The boss on screen mirrors the state it is given.
         BigMonster* boss = BigMonster::create();
         ASSERT_NE(boss, nullptr);
-        EXPECT_EQ(boss->init(c.kind, c.id), c.made) << what;
-        if (!c.made) continue;
+        boss->init(c.kind, c.id);
+        boss->showState(state);
         EXPECT_EQ(boss->MType, c.kind) << what;
         EXPECT_EQ(boss->MID, c.id) << what;
         EXPECT_EQ(boss->bossState, 0) << what;
@@ -205,6 +220,131 @@ TEST(BigMonsterTest, BossObjectsTheBoardCannotHoldAreSkipped) {
     EXPECT_EQ(countLines(lines, "object 4 is a second boss"), 1);
     EXPECT_EQ(countLines(lines, "lies outside"), 0);
     EXPECT_EQ(layer->getGameState(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::string movementOf(const BigMonster* boss) {
+    return boss->picture ? boss->picture->getAnimation()->getCurrentMovementID() : "";
+}
+
+int levelAt(const GameLayer* layer, int row, int col) {
+    const Tiled* tile = layer->getFloor(row, col)->Tiled;
+    return tile ? tile->Level : -1;
+}
+
+TEST(BigMonsterTest, MergesBesideTheBossTakeItsHitPointsUntilItDiesAndFreesItsCells) {
+    BoardFixture board;
+    board.load(40);
+    GameLayer* layer = board.layer();
+    BigMonster* boss = layer->boss;
+    ASSERT_NE(boss, nullptr);
+    board.put(2, 1, 6);
+    board.put(3, 1, 6);
+    board.swipe(MOVE_DOWN);  // two 64s merge above the boss
+    EXPECT_EQ(levelAt(layer, 2, 1), 7);
+    EXPECT_EQ(boss->HP, 172);
+    EXPECT_EQ(boss->hpLabel->getString(), "172");
+
+    BoardState weak = layer->getBoard();
+    weak.boss.hp = 100;
+    layer->setBoard(weak);
+    EXPECT_EQ(boss->hpLabel->getString(), "100");
+    board.put(2, 1, 6);
+    board.put(3, 1, 6);
+    boss->retain();
+    board.swipe(MOVE_DOWN);
+    EXPECT_EQ(layer->boss, nullptr);
+    EXPECT_EQ(layer->getBoard().boss.kind, 0);
+    EXPECT_NE(boss->getParent(), nullptr);  // it is still dying
+    EXPECT_EQ(boss->bossState, 4);
+    EXPECT_EQ(movementOf(boss), "02fenshen_xiaoshi");
+    EXPECT_TRUE(blockedCells(layer).empty());
+    EXPECT_FALSE(layer->isTouchLocked());
+    board.driver().runFrames(30);
+    EXPECT_EQ(boss->getParent(), nullptr);
+    boss->release();
+
+    // The boss's cells take tiles again.
+    board.swipe(MOVE_DOWN);
+    EXPECT_EQ(levelAt(layer, 0, 1), 7);
+}
+
+TEST(BigMonsterTest, TheBossAnnouncesItsTargetsAndThenStrikesThem) {
+    BoardFixture board;
+    board.load(40);
+    GameLayer* layer = board.layer();
+    BoardState ready = layer->getBoard();
+    ready.boss.attackTypes = {1};
+    ready.boss.attackOdds = {100};
+    ready.boss.attackCountdown = 2;
+    ready.boss.buffChance = 0;
+    ready.spawn.enabled = false;
+    ready.tile(3, 3).present = true;
+    ready.tile(3, 3).level = 1;
+    layer->setBoard(ready);
+    board.driver().swipe(Vec2(320, 500), Vec2(120, 500), 3);
+    board.driver().runFrames(8);
+    const std::vector<int> targets = layer->getBoard().boss.targets;
+    ASSERT_EQ(targets.size(), 1u);
+    Floor* target = layer->getFloor(layer->getBoard().rowOf(targets[0]), layer->getBoard().colOf(targets[0]));
+    EXPECT_GT(target->getNumberOfRunningActions(), 0u);  // it blinks
+    board.driver().runFrames(40);
+    EXPECT_TRUE(target->isVisible());
+    EXPECT_EQ(target->getNumberOfRunningActions(), 0u);
+
+    board.driver().swipe(Vec2(120, 500), Vec2(320, 500), 3);
+    board.driver().runFrames(8);
+    EXPECT_EQ(movementOf(layer->boss), "02fenshenkaishi");
+    ASSERT_NE(target->Tiled, nullptr);
+    EXPECT_EQ(target->Tiled->Type, kTileBox);
+    EXPECT_TRUE(target->Tiled->isVisible());
+    board.driver().runFrames(60);
+    EXPECT_EQ(movementOf(layer->boss), "02fenshen_biaoqing01");
+}
+
+TEST(BigMonsterTest, TheBossSleepsAndWakesOnScreen) {
+    BoardFixture board;
+    board.load(40);
+    BigMonster* boss = board.layer()->boss;
+    ASSERT_NE(boss, nullptr);
+    boss->sleep();
+    EXPECT_EQ(boss->bossState, 3);
+    EXPECT_EQ(movementOf(boss), "02fenshen_bingdong");
+    board.driver().runFrames(120);
+    EXPECT_EQ(movementOf(boss), "02fenshen_bingdong");
+    boss->wake();
+    EXPECT_EQ(movementOf(boss), "02fenshen_biaoqing01");
+}
+
+// Each kind leaves the board when its death ends, and one whose death movement never ends leaves
+// it all the same.
+TEST(BigMonsterTest, ADeadBossAlwaysLeavesTheBoard) {
+    struct Case {
+        int level;
+        const char* death;
+        bool endless;
+    };
+    for (const Case& c : {Case{40, "02fenshen_xiaoshi", false}, Case{41, "kiujiabingdong", false},
+                          Case{40, "02fenshen_xiaoshi", true}}) {
+        BoardFixture board;
+        board.load(c.level);
+        BigMonster* boss = board.layer()->boss;
+        ASSERT_NE(boss, nullptr) << c.level;
+        boss->retain();
+        boss->HP = 0;
+        boss->die();
+        EXPECT_EQ(movementOf(boss), c.death) << c.level;
+        for (Floor* cell : boss->cells) EXPECT_EQ(cell->blocked, 0) << c.level;
+        if (c.endless) boss->picture->getAnimation()->play("02fenshenjingzhi");
+        board.driver().runFrames(c.endless ? 60 : 50);
+        EXPECT_EQ(boss->getParent() == nullptr, !c.endless) << c.level;
+        board.driver().runFrames(80);  // two seconds at most
+        EXPECT_EQ(boss->getParent(), nullptr) << c.level;
+        boss->release();
+    }
 }
 
 }  // namespace

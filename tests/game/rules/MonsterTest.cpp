@@ -1,12 +1,16 @@
 // Monsters on campaign boards: what each map type becomes, where it stands, the tile it pins, goal
-// monsters kept hidden until shown, and the idle expressions.
+// monsters kept hidden until shown, the idle expressions, and walks, splits, hits and the freeze's
+// look on screen after real swipes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <sstream>
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "game/board/BoardRules.h"
 #include "game/board/Floor.h"
 #include "game/board/Tiled.h"
@@ -22,6 +26,23 @@ using Board = std::vector<std::vector<int>>;
 // and splitters.
 constexpr int kNoGoals = 30;
 constexpr int kMonsterGoals = 31;
+
+// The loaded board with its tiles and monsters replaced by `lines` of the board's text form.
+BoardState withPieces(const BoardState& loaded, const std::string& lines) {
+    std::istringstream in(loaded.toText());
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("tile ", 0) != 0 && line.rfind("monster ", 0) != 0) text += line + "\n";
+    }
+    BoardState b;
+    std::string error;
+    EXPECT_TRUE(BoardState::fromText(text + lines, b, error)) << error;
+    return b;
+}
+
+std::string movementOf(const Monster* monster) {
+    return monster->Smallmonster ? monster->Smallmonster->getAnimation()->getCurrentMovementID() : "";
+}
 
 struct KindCase {
     int type, row, col;
@@ -143,6 +164,10 @@ TEST(MonsterTest, TheTileUnderAMonsterStaysWhileOthersSlide) {
     BoardFixture board;
     board.load(kNoGoals);
     board.put(1, 3, 2);
+    // The freeze holds the monsters where they are.
+    BoardState frozen = board.layer()->getBoard();
+    frozen.frozen = true;
+    board.layer()->setBoard(frozen);
     // Top row first: the splitter's 2 at (3, 0), the walker's 8 at (1, 1).
     board.swipe(MOVE_LEFT);
     EXPECT_EQ(board.levels(), (Board{{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 3, 2, 0}, {0, 0, 0, 0}}));
@@ -248,6 +273,128 @@ TEST(MonsterTest, MonstersScrollWithTheBoard) {
     board.driver().runFrames(40);  // two rows: 0.5 s
     EXPECT_LT(cell->getPosition().y, before.y);
     EXPECT_EQ(monster->getPosition(), cell->getPosition());
+}
+
+}  // namespace
+
+namespace {
+
+// The walker at (0, 0) can only go right, onto a 2 that cannot slide right; the 16 above slides.
+constexpr const char* kWalkerRow =
+    "cell 1 0 type 16\ntile 0 1 level 1\ntile 0 2 level 2\ntile 0 3 level 3\ntile 1 1 level 4\n";
+
+TEST(MonsterTest, AWalkerWalksOntoATileAndAMergeIntoItRemovesIt) {
+    BoardFixture board;
+    board.load(kNoGoals);
+    GameLayer* layer = board.layer();
+    layer->setBoard(withPieces(layer->getBoard(), std::string(kWalkerRow) + "monster 0 0 type 3 kind 3 hp 1 split 0\n"));
+    ASSERT_EQ(layer->monsters.size(), 1u);
+    Monster* walker = layer->monsters[0];
+    board.swipe(MOVE_RIGHT);
+    EXPECT_EQ(walker->Floor, layer->getFloor(0, 1));
+    EXPECT_EQ(layer->getFloor(0, 1)->Smallmonster, walker);
+    EXPECT_EQ(layer->getFloor(0, 0)->Smallmonster, nullptr);
+    EXPECT_EQ(walker->getPosition(), layer->getFloor(0, 1)->getPosition());
+    EXPECT_EQ(walker->monsterState, 0);
+    EXPECT_EQ(movementOf(walker), "guaiwujingzhi");
+    EXPECT_FALSE(layer->isTouchLocked());
+
+    // A 2 merged into the pinned 2 kills it: it plays its end, then leaves the board.
+    board.put(1, 1, 1);
+    walker->retain();
+    board.swipe(MOVE_DOWN);
+    EXPECT_TRUE(layer->monsters.empty());
+    EXPECT_EQ(layer->getFloor(0, 1)->Smallmonster, nullptr);
+    EXPECT_EQ(layer->getFloor(0, 1)->Tiled->Level, 2);
+    const std::vector<std::string> effects = board.audio().getEffectsPlayed();
+    EXPECT_TRUE(std::any_of(effects.begin(), effects.end(),
+                            [](const std::string& e) { return e.find("xiaoguai") != std::string::npos; }));
+    EXPECT_FALSE(layer->isTouchLocked());
+    board.driver().runFrames(30);
+    EXPECT_EQ(walker->getParent(), nullptr);
+    walker->release();
+}
+
+TEST(MonsterTest, AnArmouredWalkerShowsItsPlainSelfAfterItsFirstHit) {
+    BoardFixture board;
+    board.load(kNoGoals);
+    GameLayer* layer = board.layer();
+    layer->setBoard(withPieces(layer->getBoard(), "cell 1 0 type 16\ntile 0 1 level 1\ntile 1 1 level 1\n"
+                                                  "monster 0 1 type 17 kind 3 hp 2 split 0\n"));
+    Monster* walker = layer->monsters.at(0);
+    ASSERT_EQ(walker->Smallmonster->getArmatureName(), "guaiwu_kuijia");
+    board.swipe(MOVE_DOWN);
+    ASSERT_EQ(layer->monsters.size(), 1u);
+    EXPECT_EQ(walker->HP, 1);
+    EXPECT_EQ(walker->Floor, layer->getFloor(0, 1));
+    board.driver().runFrames(30);  // the hit lasts half a second
+    EXPECT_EQ(walker->Smallmonster->getArmatureName(), "guaiwu");
+    EXPECT_EQ(movementOf(walker), "guaiwujingzhi");
+    EXPECT_EQ(walker->monsterState, 0);
+}
+
+// A hit whose movement never reaches its end still ends.
+TEST(MonsterTest, AHitThatNeverEndsItsMovementStillEnds) {
+    BoardFixture board;
+    board.load(kNoGoals);
+    GameLayer* layer = board.layer();
+    layer->setBoard(withPieces(layer->getBoard(), "monster 0 1 type 17 kind 3 hp 2 split 0\n"));
+    Monster* walker = layer->monsters.at(0);
+    EXPECT_FALSE(walker->die());
+    walker->Smallmonster->getAnimation()->play("kiujiajingzhi");  // loops: no end comes
+    board.driver().runFrames(60);
+    EXPECT_EQ(walker->monsterState, 3);
+    board.driver().runFrames(40);
+    EXPECT_EQ(walker->monsterState, 0);
+    EXPECT_EQ(walker->Smallmonster->getArmatureName(), "guaiwu");
+}
+
+TEST(MonsterTest, ASplitterPutsItsNewWalkerOnTheBoard) {
+    BoardFixture board;
+    board.load(kNoGoals);
+    GameLayer* layer = board.layer();
+    layer->setBoard(withPieces(layer->getBoard(), "cell 1 0 type 16\ntile 1 1 level 4\n"
+                                                  "monster 0 0 type 23 kind 18 hp 2 split 5\n"));
+    Monster* splitter = layer->monsters.at(0);
+    board.driver().swipe(engine::Vec2(320, 500), engine::Vec2(520, 500), 3);
+    board.driver().runFrames(8);
+    EXPECT_EQ(movementOf(splitter), "02fenshen_fenshen");
+    ASSERT_EQ(layer->monsters.size(), 2u);
+    Monster* born = layer->monsters[1];
+    EXPECT_EQ(born->getParent(), splitter->getParent());
+    EXPECT_EQ(born->getLocalZOrder(), 5);
+    EXPECT_EQ(born->Smallmonster->getArmatureName(), "guaiwu_kuijia");
+    EXPECT_EQ(movementOf(born), "kiujiachuxian");
+    EXPECT_EQ(born->HP, 2);
+    EXPECT_EQ(born->Floor, layer->getFloor(0, 1));
+    EXPECT_TRUE(born->isVisible());
+    board.driver().runFrames(60);  // the split lasts 44 frames
+    EXPECT_EQ(born->getPosition(), layer->getFloor(0, 1)->getPosition());
+    EXPECT_EQ(movementOf(born), "kiujiajingzhi");
+    EXPECT_EQ(movementOf(splitter), "02fenshenjingzhi");
+}
+
+TEST(MonsterTest, TheFreezeShowsOnTheMonsterAndGoes) {
+    BoardFixture board;
+    board.load(kNoGoals);
+    Monster* walker = board.layer()->getFloor(1, 1)->Smallmonster;
+    ASSERT_NE(walker, nullptr);
+    walker->frozen(0);
+    EXPECT_EQ(movementOf(walker), "guaiwubingdong");
+    ASSERT_NE(walker->freezeOverlay, nullptr);
+    EXPECT_EQ(walker->freezeOverlay->getParent(), walker);
+    EXPECT_TRUE(walker->freezeOverlay->isVisible());
+    EXPECT_EQ(walker->freezeOverlay->getAnimation()->getCurrentMovementID(), "dbingfeng00");
+    // Frozen, it pulls no faces.
+    board.driver().runFrames(60 * 12);
+    EXPECT_EQ(movementOf(walker), "guaiwubingdong");
+    walker->frozen(5);
+    EXPECT_EQ(walker->freezeOverlay->getAnimation()->getCurrentMovementID(), "dbingfeng05");
+    board.driver().runFrames(120);
+    EXPECT_FALSE(walker->freezeOverlay->isVisible());  // the last stage melts away
+    walker->frozen(-1);
+    EXPECT_EQ(movementOf(walker), "guaiwujingzhi");
+    EXPECT_FALSE(walker->freezeOverlay->isVisible());
 }
 
 }  // namespace

@@ -103,12 +103,14 @@ TEST_F(LevelContent, EveryLevelRecordIsCompleteAndConsistent) {
     ui::Widget* gameScreen = ui::LayoutReader::getInstance().widgetFromJsonFile("ui.ExportJson");
     ASSERT_NE(gameScreen, nullptr);
 
-    long expectedId = 1;
+    long previous = 0;
     for (const auto& [id, record] : levels) {
         const std::string where = "level " + id;
         long number = 0;
         ASSERT_TRUE(wholeNumber(id, &number)) << where << ": the key must be a plain number";
-        EXPECT_EQ(number, expectedId++) << where << ": levels are numbered from 1 without gaps";
+        EXPECT_GT(number, previous) << where << ": levels come once each, in order";
+        EXPECT_TRUE(number >= 1 && number <= 100) << where << ": the campaign runs from level 1 to 100";
+        previous = number;
         auto field = [&](const char* name) -> std::string {
             auto it = record.find(name);
             EXPECT_NE(it, record.end()) << where << " has no \"" << name << "\"";

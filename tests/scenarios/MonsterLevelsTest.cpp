@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kMonsterLevel = 11;
+constexpr int kMonsterLevel = 61;
 constexpr int kBossLevel = 12;
 
 int goalsLeft(const BoardState& b) {
@@ -102,7 +102,8 @@ bool openFromTheMap(GameDriver& g, int level) {
     StartLevelScene* start = nullptr;
     if (!g.runUntil([&] { return (start = dialogOn<StartLevelScene>(g.map())) != nullptr; }, 120)) return false;
     g.driver().runFrames(40);
-    engine::ui::Widget* go = engine::ui::Helper::seekWidgetByName(start, "Button_kaishi2");
+    // From level 16 on a start costs energy, through the other start button.
+    engine::ui::Widget* go = engine::ui::Helper::seekWidgetByName(start, level < 16 ? "Button_kaishi2" : "Button_kaishi");
     if (!go) return false;
     g.driver().tap(testing_support::TestDriver::centreOf(go));
     return ready(g, level);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kShowcase = 10;
+constexpr int kShowcase = 99;
 
 int goalsLeft(const BoardState& b) {
     int left = 0;

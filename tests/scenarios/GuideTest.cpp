@@ -3,6 +3,7 @@
 // defeats for lack of steps and of time.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,12 @@
 #include "game/board/Tiled.h"
 #include "game/data/GameTools.h"
 #include "game/data/LevelManage.h"
+#include "game/data/SAdminister.h"
 #include "game/guide/GuideLayer.h"
 #include "game/guide/GuideManage.h"
+#include "game/props/Prop.h"
 #include "game/screens/PauseScene.h"
+#include "game/screens/ReviveScene.h"
 #include "game/screens/WinScene.h"
 #include "tests/scenarios/GuideSteps.h"
 #include "tests/support/game/GameDriver.h"
@@ -221,6 +225,125 @@ TEST(GuideTest, TheFourthLevelExplainsTheGoalsBeforeTheyFly) {
     g.swipe(MOVE_DOWN);
     g.swipe(MOVE_LEFT);
     EXPECT_NE(levels(g), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The board as rows of levels (top row first) with that many steps or seconds left.
+void layOut(GameDriver& g, const Rows& rows, int stepsLeft, int secondsLeft = 0) {
+    BoardState b = g.game()->getBoard();
+    for (CellState& cell : b.cells) cell.tile = TileState();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t j = 0; j < rows[r].size(); ++j) {
+            if (rows[r][j] <= 0) continue;
+            TileState& t = b.tile(b.endRow - 1 - static_cast<int>(r), static_cast<int>(j));
+            t.present = true;
+            t.level = rows[r][j];
+        }
+    }
+    b.stepsLeft = stepsLeft;
+    b.secondsLeft = secondsLeft;
+    g.game()->setBoard(b);
+}
+
+struct DefeatGuideCase {
+    const char* name;
+    int level;
+    int guide;       // 1000 out of steps, 1001 out of time
+    int prop;        // the prop it gives
+    int reviveKind;  // 1 steps, 2 time
+};
+
+void PrintTo(const DefeatGuideCase& c, std::ostream* os) { *os << c.name; }
+
+class DefeatGuideTest : public ::testing::TestWithParam<DefeatGuideCase> {};
+
+TEST_P(DefeatGuideTest, TheFirstDefeatGivesTheLimitPropAndTeachesTheRevive) {
+    const DefeatGuideCase& c = GetParam();
+    GameDriver g;
+    g.launch();
+    freshProgress(c.level);
+    ASSERT_TRUE(g.openLevel(c.level));
+    SAdminister* profile = SAdminister::getInstance();
+    // Too poor to pay for the revive: the given prop pays it.
+    profile->changeGold(-profile->getTotalGold());
+    Prop* prop = profile->getProp(c.prop);
+    const int lasting = prop->getNum();
+    const bool steps = c.guide == GuideManage::kOutOfSteps;
+    // The last step or second goes without meeting the goal.
+    layOut(g, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}}, steps ? 1 : 0, steps ? 0 : 2);
+    if (steps) g.swipe(MOVE_RIGHT);
+    GuideManage* guide = GuideManage::getInstance();
+    ASSERT_TRUE(reaches(g, c.guide * 10 + 1, 400));
+    EXPECT_TRUE(g.game()->paused);
+    EXPECT_EQ(dialogOn<ReviveScene>(g.game()), nullptr) << "the guide opens the offer itself";
+    ASSERT_NE(guide->getSideBox(), nullptr);
+    EXPECT_EQ(guide->getInfoLabel()->getString(), word("levelyingdao_" + std::to_string(c.guide) + "_1"));
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    EXPECT_TRUE(engine::Rect(win.width - 190, win.height - 140, 130, 105)
+                    .containsPoint(widgetCentre(g, steps ? "AtlasLabel_xianzhi" : "Panel_shijian")));
+    EXPECT_EQ(engine::KeyValueStore::getInstance().getIntegerForKey(steps ? "guidebushu" : "guideshijian", 0), 1);
+    ASSERT_TRUE(tapShade(g));
+    // The prop flies in and counts for this level.
+    EXPECT_EQ(guide->getGuideIndex(), c.guide * 10 + 2);
+    EXPECT_EQ(guide->getShade(), nullptr);
+    ASSERT_TRUE(reaches(g, c.guide * 10 + 3, 200));
+    EXPECT_EQ(prop->getTempNum(), 1);
+    EXPECT_EQ(prop->getNum(), lasting);
+    EXPECT_EQ(guide->getInfoLabel()->getString(), word("levelyingdao_" + std::to_string(c.guide) + "_3"));
+    ASSERT_TRUE(tapShade(g));
+    // The offer has one way out, the revive, and the hand points at it; no countdown runs.
+    EXPECT_FALSE(guide->isRunning());
+    EXPECT_TRUE(noGuideNodes(g));
+    ReviveScene* revive = dialogOn<ReviveScene>(g.game());
+    ASSERT_NE(revive, nullptr);
+    EXPECT_TRUE(revive->isGuided());
+    EXPECT_EQ(revive->getReviveKind(), c.reviveKind);
+    EXPECT_TRUE(revive->getUsesProp());
+    g.driver().runSeconds(15);
+    EXPECT_EQ(dialogOn<ReviveScene>(g.game()), revive) << "it waits for the player";
+    EXPECT_EQ(revive->getCountdown(), 11);
+    EXPECT_EQ(g.driver().findNode("Button_xiaci"), nullptr);
+    bool handShown = false;
+    for (engine::Node* child :
+         engine::ui::Helper::seekWidgetByName(revive, "Button_shiyong")->getParent()->getChildren()) {
+        auto* armature = dynamic_cast<engine::Armature*>(child);
+        handShown |= armature && armature->getArmatureName() == "jiaoxueshoushi";
+    }
+    EXPECT_TRUE(handShown);
+    ASSERT_TRUE(g.driver().tapNode("Button_shiyong"));
+    ASSERT_TRUE(g.runUntil([&] { return g.game()->getGameState() == 1 && !g.game()->isTouchLocked(); }, 600));
+    EXPECT_EQ(steps ? g.game()->getBoard().stepsLeft : g.game()->getBoard().secondsLeft, steps ? 20 : 30);
+    EXPECT_EQ(prop->getTempNum(), 0);
+    EXPECT_EQ(profile->getTotalGold(), 0);
+
+    // Only once per installation: the next such defeat, on any level, offers the revive at once.
+    layOut(g, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}}, steps ? 1 : 0, steps ? 0 : 2);
+    if (steps) g.swipe(MOVE_RIGHT);
+    ASSERT_TRUE(g.runUntil([&] { return dialogOn<ReviveScene>(g.game()) != nullptr; }, 400));
+    EXPECT_FALSE(guide->isRunning());
+    EXPECT_FALSE(dialogOn<ReviveScene>(g.game())->isGuided());
+}
+
+INSTANTIATE_TEST_SUITE_P(Guides, DefeatGuideTest,
+                         ::testing::Values(DefeatGuideCase{"OutOfSteps", 5, GuideManage::kOutOfSteps, 10, 1},
+                                           DefeatGuideCase{"OutOfTime", 7, GuideManage::kOutOfTime, 11, 2}),
+                         [](const ::testing::TestParamInfo<DefeatGuideCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(GuideTest, OutOfStepsOnTheFirstLevelsOffersTheReviveAtOnce) {
+    GameDriver g;
+    g.launch();
+    freshProgress(4);
+    ASSERT_TRUE(g.openLevel(4));
+    layOut(g, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}}, 1);
+    g.swipe(MOVE_RIGHT);
+    ASSERT_TRUE(g.runUntil([&] { return dialogOn<ReviveScene>(g.game()) != nullptr; }, 400));
+    EXPECT_FALSE(GuideManage::getInstance()->isRunning());
+    EXPECT_EQ(engine::KeyValueStore::getInstance().getIntegerForKey("guidebushu", 0), 0) << "kept for a later level";
 }
 
 }  // namespace

@@ -139,6 +139,11 @@ void GuideManage::addGuideBox(const char* text, Vec2 pos, int) {
 
 void GuideManage::addGuideSideBox(const char* text, Vec2 pos, int side) {
     if (!gameLayer) return;
+    // The pet comes first, so that the box and its text are drawn over it where they meet.
+    if (!pet) {
+        pet = engine::Armature::create("dchongwu");
+        if (pet) gameLayer->addChild(pet, kBoxZ);
+    }
     if (!sideBox) {
         sideBox = SResManage::getTempImage("Image_tishi");
         if (!sideBox) return;
@@ -152,11 +157,7 @@ void GuideManage::addGuideSideBox(const char* text, Vec2 pos, int side) {
         infoLabel = label;
     }
     lastBox = sideBox;
-    if (!pet) {
-        pet = engine::Armature::create("dchongwu");
-        if (!pet) return;
-        gameLayer->addChild(pet, kBoxZ);
-    }
+    if (!pet) return;
     pet->setVisible(true);
     pet->getAnimation()->setMovementEventCallFunc(
         [](engine::Armature* a, engine::MovementEventType type, const std::string&) {

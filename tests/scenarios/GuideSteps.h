@@ -22,6 +22,7 @@
 #include "game/guide/GuideManage.h"
 #include "game/screens/WinScene.h"
 #include "tests/support/game/GameDriver.h"
+#include "tools/level-checker/LevelBot.h"
 
 namespace guide_steps {
 
@@ -152,6 +153,25 @@ inline bool winWithTwoEights(GameDriver& g, MoveDir dir = MOVE_LEFT) {
     }
     g.game()->setBoard(b);
     g.swipe(dir);
+    WinScene* won = nullptr;
+    if (!g.runUntil([&] { return (won = dialogOn<WinScene>(g.game())) != nullptr; }, 900)) return false;
+    return g.runUntil([&] { return won->isSettled(); }, 600);
+}
+
+// The board takes the next swipe: nothing moves, no effect holds the touches.
+inline bool atRest(GameDriver& g) {
+    GameLayer* game = g.game();
+    return game->getGameState() != 1 || (!game->isTouchLocked() && !game->getChildByTag(1000));
+}
+
+// The level checker's bot plays on from here; true once the level is won and its dialog has
+// settled.
+inline bool botWins(GameDriver& g, int moves = 80) {
+    LevelBot bot(g.game()->getBoard(), LevelBot::Options{}, 7);
+    for (int i = 0; i < moves && g.game()->getGameState() == 1; ++i) {
+        g.swipe(bot.choose(g.game()->getBoard()));
+        g.runUntil([&] { return atRest(g); }, 240);
+    }
     WinScene* won = nullptr;
     if (!g.runUntil([&] { return (won = dialogOn<WinScene>(g.game())) != nullptr; }, 900)) return false;
     return g.runUntil([&] { return won->isSettled(); }, 600);

@@ -347,3 +347,140 @@ TEST(GuideTest, OutOfStepsOnTheFirstLevelsOffersTheReviveAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level reached as a later start would reach it, its guide not yet seen.
+bool openGuided(GameDriver& g, int level) {
+    g.launch();
+    freshProgress(level);
+    BeginSceneLevel(level);
+    return g.runUntil([&] { return g.onLevel(level); }, 1500);
+}
+
+// Replayed after its win: no guide, no guide node, and the board takes every swipe.
+void expectNoGuideOnReplay(GameDriver& g, int level) {
+    ASSERT_TRUE(replay(g, level));
+    g.driver().runSeconds(2);
+    EXPECT_FALSE(GuideManage::getInstance()->isRunning()) << level;
+    EXPECT_TRUE(noGuideNodes(g)) << level;
+}
+
+TEST(GuideTest, TheCloudLessonShowsTheCloudThenTheGoalAndEndsForGoodWithTheWin) {
+    GameDriver g;
+    ASSERT_TRUE(openGuided(g, 8));
+    GuideManage* guide = GuideManage::getInstance();
+    ASSERT_EQ(guide->getGuideIndex(), 81);
+    const engine::Rect hole = boardRect(g, 270, 340, 130, 164);
+    EXPECT_TRUE(hole.containsPoint(cellCentre(g, 2, 2)));
+    EXPECT_EQ(g.game()->getBoard().tile(2, 2).type, kTileCloud);
+    EXPECT_TRUE(g.game()->getBoard().tile(2, 2).holdsGem);
+    EXPECT_EQ(guide->getInfoLabel()->getString(), word("levelyingdao_8_1"));
+    ASSERT_TRUE(tapShade(g));
+    EXPECT_EQ(guide->getGuideIndex(), 82);
+    EXPECT_EQ(guide->getBox(), nullptr);
+    ASSERT_TRUE(tapShade(g));
+    EXPECT_FALSE(guide->isRunning());
+    EXPECT_TRUE(noGuideNodes(g));
+    ASSERT_TRUE(botWins(g));
+    expectNoGuideOnReplay(g, 8);
+}
+
+TEST(GuideTest, TheLockLessonShowsBothLocksInOneShade) {
+    GameDriver g;
+    ASSERT_TRUE(openGuided(g, 10));
+    GuideManage* guide = GuideManage::getInstance();
+    ASSERT_EQ(guide->getGuideIndex(), 101);
+    // The two windows of the shade sit on the locks.
+    const BoardState& b = g.game()->getBoard();
+    EXPECT_EQ(b.tile(1, 0).type, kTileLocked);
+    EXPECT_EQ(b.tile(0, 2).type, kTileLocked);
+    EXPECT_TRUE(boardRect(g, 15, 168, 133, 172).containsPoint(cellCentre(g, 1, 0)));
+    EXPECT_TRUE(boardRect(g, 273, 10, 132, 168).containsPoint(cellCentre(g, 0, 2)));
+    ASSERT_NE(guide->getShade()->getDimming(), nullptr);
+    EXPECT_EQ(dimmingAlpha(guide->getShade()), 180);
+    const Rows before = levels(g);
+    g.driver().runSeconds(0.5);
+    g.swipe(MOVE_LEFT);
+    EXPECT_EQ(levels(g), before) << "the shade holds the board";
+    EXPECT_EQ(guide->getGuideIndex(), 102);
+    EXPECT_EQ(guide->getInfoLabel()->getString(), word("levelyingdao_10_2"));
+    ASSERT_TRUE(tapShade(g));
+    EXPECT_FALSE(guide->isRunning());
+    ASSERT_TRUE(botWins(g));
+    expectNoGuideOnReplay(g, 10);
+}
+
+TEST(GuideTest, TheRefreshLessonGivesTwoRefreshesAndLetsTouchesInOnlyWhereItPoints) {
+    GameDriver g;
+    ASSERT_TRUE(openGuided(g, 11));
+    GuideManage* guide = GuideManage::getInstance();
+    Prop* refresh = SAdminister::getInstance()->getProp(5);
+    // The gift flies in first; the touches wait for it.
+    EXPECT_EQ(guide->getGuideIndex(), 111);
+    ASSERT_TRUE(reaches(g, 112, 300));
+    EXPECT_EQ(refresh->getTempNum(), 2);
+    GuideLayer* shade = guide->getShade();
+    ASSERT_NE(shade, nullptr);
+    // The window is the refresh button, where the script draws it on this screen.
+    EXPECT_TRUE(shade->getTouchRect().containsPoint(propCentre(g, 5)));
+    EXPECT_NEAR(propCentre(g, 5).x, 325, 1);
+    EXPECT_NEAR(propCentre(g, 5).y, 72, 1);
+    ASSERT_NE(guide->getPropHand(), nullptr);
+    EXPECT_TRUE(guide->getPropHand()->isVisible());
+    // Outside the window: another prop, a swipe, the pause button, all swallowed.
+    g.driver().runSeconds(0.5);
+    const Rows before = levels(g);
+    g.driver().tap(propCentre(g, 1));
+    g.driver().runFrames(2);
+    EXPECT_EQ(g.game()->propState, 0);
+    g.swipe(MOVE_LEFT);
+    EXPECT_EQ(levels(g), before);
+    g.driver().tapNode("Button_zanting");
+    g.driver().runFrames(2);
+    EXPECT_EQ(dialogOn<PauseScene>(g.game()), nullptr);
+    EXPECT_EQ(guide->getGuideIndex(), 112) << "a tap outside the window does not advance this step";
+    // Inside: the refresh arms, and the window moves to the tile in the corner.
+    g.driver().tap(propCentre(g, 5));
+    g.driver().runFrames(2);
+    EXPECT_EQ(g.game()->propState, 5);
+    EXPECT_EQ(guide->getGuideIndex(), 113);
+    EXPECT_TRUE(guide->getShade()->getTouchRect().containsPoint(cellCentre(g, 0, 4)));
+    EXPECT_FALSE(guide->getShade()->getTouchRect().containsPoint(cellCentre(g, 0, 2)));
+    g.driver().runSeconds(0.5);
+    g.driver().tap(cellCentre(g, 0, 2));
+    g.driver().runFrames(2);
+    EXPECT_EQ(levels(g), before) << "the tile outside the window is not refreshed";
+    EXPECT_EQ(g.game()->propState, 5);
+    g.driver().tap(cellCentre(g, 0, 4));
+    g.driver().runFrames(2);
+    EXPECT_EQ(guide->getGuideIndex(), 114);
+    EXPECT_FALSE(guide->getPropHand()->isVisible());
+    ASSERT_TRUE(reaches(g, 115, 300));
+    EXPECT_EQ(g.game()->getBoard().tile(0, 4).level, 4) << "the first refresh gives a 16";
+    EXPECT_EQ(refresh->getTempNum(), 1);
+    // Once more: the button, then the same tile.
+    g.driver().runSeconds(0.5);
+    g.driver().tap(propCentre(g, 5));
+    g.driver().runFrames(2);
+    ASSERT_EQ(guide->getGuideIndex(), 116);
+    g.driver().runSeconds(0.5);
+    g.driver().tap(cellCentre(g, 0, 4));
+    g.driver().runFrames(2);
+    EXPECT_EQ(guide->getGuideIndex(), 117);
+    ASSERT_TRUE(reaches(g, 118, 300));
+    EXPECT_EQ(g.game()->getBoard().tile(0, 4).level, 6) << "the second gives a 64";
+    EXPECT_EQ(refresh->getTempNum(), 0);
+    EXPECT_EQ(g.game()->getBoard().stepsLeft, 40) << "a refresh takes no step";
+    ASSERT_TRUE(tapShade(g));
+    EXPECT_EQ(guide->getGuideIndex(), 119);
+    EXPECT_EQ(guide->getShade(), nullptr);
+    EXPECT_TRUE(guide->getHand()->isVisible());
+    g.swipe(MOVE_UP);
+    EXPECT_FALSE(guide->isRunning());
+    EXPECT_TRUE(noGuideNodes(g));
+    ASSERT_TRUE(botWins(g));
+    expectNoGuideOnReplay(g, 11);
+}
+
+}  // namespace

@@ -484,3 +484,205 @@ TEST(GuideTest, TheRefreshLessonGivesTwoRefreshesAndLetsTouchesInOnlyWhereItPoin
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GuideTest, TheClockLessonHoldsTheClockUntilItEnds) {
+    GameDriver g;
+    ASSERT_TRUE(openGuided(g, 14));
+    GuideManage* guide = GuideManage::getInstance();
+    ASSERT_EQ(guide->getGuideIndex(), 141);
+    const int seconds = g.game()->getBoard().secondsLeft;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    EXPECT_TRUE(
+        engine::Rect(win.width - 190, win.height - 140, 130, 105).containsPoint(widgetCentre(g, "Panel_shijian")));
+    g.driver().runSeconds(4);
+    EXPECT_EQ(g.game()->getBoard().secondsLeft, seconds) << "the clock waits for the guide";
+    ASSERT_TRUE(tapShade(g));
+    EXPECT_EQ(guide->getGuideIndex(), 142);
+    EXPECT_EQ(guide->getSideBox(), nullptr);
+    EXPECT_FALSE(guide->getPet()->isVisible());
+    EXPECT_EQ(dimmingAlpha(guide->getShade()), 180);
+    ASSERT_TRUE(tapShade(g));
+    EXPECT_FALSE(guide->isRunning());
+    EXPECT_TRUE(noGuideNodes(g));
+    ASSERT_TRUE(g.runUntil([&] { return g.game()->getBoard().secondsLeft == seconds - 2; }, 600))
+        << "the countdown, then the clock";
+    ASSERT_TRUE(botWins(g, 200));
+    expectNoGuideOnReplay(g, 14);
+    ASSERT_TRUE(g.runUntil([&] { return g.game()->getBoard().secondsLeft < seconds; }, 600))
+        << "without its guide the clock starts by itself";
+}
+
+TEST(GuideTest, TheSnowLessonSaysItsLastWordAfterTheNextMove) {
+    GameDriver g;
+    ASSERT_TRUE(openGuided(g, 15));
+    GuideManage* guide = GuideManage::getInstance();
+    ASSERT_EQ(guide->getGuideIndex(), 151);
+    EXPECT_EQ(g.game()->getBoard().tile(3, 2).type, kTileSnow);
+    EXPECT_TRUE(boardRect(g, 225, 404, 100, 130).containsPoint(cellCentre(g, 3, 2)));
+    ASSERT_TRUE(tapShade(g));
+    // Nothing covers the board now: the explanation is over until the player has moved.
+    EXPECT_EQ(guide->getGuideIndex(), 152);
+    EXPECT_EQ(guide->getShade(), nullptr);
+    EXPECT_EQ(guide->getBox(), nullptr);
+    g.driver().runSeconds(3);
+    EXPECT_EQ(guide->getGuideIndex(), 152);
+    g.swipe(MOVE_RIGHT);
+    ASSERT_EQ(guide->getGuideIndex(), 153);
+    EXPECT_EQ(guide->getInfoLabel()->getString(), word("levelyingdao_15_3"));
+    ASSERT_TRUE(tapShade(g));
+    EXPECT_FALSE(guide->isRunning());
+    EXPECT_TRUE(noGuideNodes(g));
+    ASSERT_TRUE(botWins(g));
+    expectNoGuideOnReplay(g, 15);
+}
+
+TEST(GuideTest, TheSwapLessonGivesASwapAndPointsAtBothTiles) {
+    GameDriver g;
+    ASSERT_TRUE(openGuided(g, 17));
+    GuideManage* guide = GuideManage::getInstance();
+    ASSERT_TRUE(reaches(g, 172, 300));
+    EXPECT_EQ(SAdminister::getInstance()->getProp(4)->getTempNum(), 1);
+    EXPECT_TRUE(guide->getShade()->getTouchRect().containsPoint(propCentre(g, 4)));
+    g.driver().runSeconds(0.5);
+    g.driver().tap(propCentre(g, 4));
+    g.driver().runFrames(2);
+    ASSERT_EQ(guide->getGuideIndex(), 173);
+    EXPECT_EQ(g.game()->propState, 4);
+    EXPECT_TRUE(guide->getShade()->getTouchRect().containsPoint(cellCentre(g, 4, 3)));
+    // The second tile first is outside the window.
+    g.driver().runSeconds(0.5);
+    g.driver().tap(cellCentre(g, 4, 2));
+    g.driver().runFrames(2);
+    EXPECT_EQ(guide->getGuideIndex(), 173);
+    g.driver().tap(cellCentre(g, 4, 3));
+    g.driver().runFrames(2);
+    ASSERT_EQ(guide->getGuideIndex(), 174);
+    EXPECT_TRUE(guide->getShade()->getTouchRect().containsPoint(cellCentre(g, 4, 2)));
+    EXPECT_FALSE(guide->getShade()->getTouchRect().containsPoint(cellCentre(g, 4, 3)));
+    g.driver().runSeconds(0.5);
+    g.driver().tap(cellCentre(g, 4, 2));
+    g.driver().runFrames(2);
+    ASSERT_EQ(guide->getGuideIndex(), 175);
+    g.runUntil([&] { return atRest(g); }, 120);
+    EXPECT_EQ(levels(g)[0], (std::vector<int>{4, 3, 3, 2})) << "the 4 and the 8 changed places";
+    EXPECT_EQ(g.game()->getBoard().stepsLeft, 35);
+    EXPECT_EQ(guide->getShade(), nullptr);
+    EXPECT_FALSE(guide->getPropHand()->isVisible());
+    EXPECT_TRUE(guide->getHand()->isVisible());
+    g.swipe(MOVE_LEFT);
+    EXPECT_EQ(levels(g)[0][1], 4) << "the 8s merged";
+    EXPECT_FALSE(guide->isRunning());
+    EXPECT_TRUE(noGuideNodes(g));
+    ASSERT_TRUE(botWins(g));
+    expectNoGuideOnReplay(g, 17);
+}
+
+TEST(GuideTest, TheBoxLessonShowsTheStairsThenTheFirstMerge) {
+    GameDriver g;
+    ASSERT_TRUE(openGuided(g, 18));
+    GuideManage* guide = GuideManage::getInstance();
+    ASSERT_EQ(guide->getGuideIndex(), 181);
+    const BoardState& b = g.game()->getBoard();
+    EXPECT_EQ(b.tile(2, 3).type, kTileBox);
+    EXPECT_EQ(b.tile(4, 4).type, kTileTripleBox);
+    // The stairs of the window climb from row 2 to row 4 on the right of this 6 x 5 board.
+    EXPECT_TRUE(boardRect(g, 150, 233, 335, 108).containsPoint(cellCentre(g, 2, 1)));
+    EXPECT_TRUE(boardRect(g, 316, 341, 169, 107).containsPoint(cellCentre(g, 3, 3)));
+    EXPECT_TRUE(boardRect(g, 400, 448, 85, 110).containsPoint(cellCentre(g, 4, 4)));
+    ASSERT_TRUE(tapShade(g));
+    EXPECT_EQ(guide->getGuideIndex(), 182);
+    // The 4s merge beside the box, which breaks into its 8.
+    g.swipe(MOVE_RIGHT);
+    ASSERT_EQ(guide->getGuideIndex(), 183);
+    EXPECT_EQ(g.game()->getBoard().tile(2, 2).level, 3);
+    EXPECT_EQ(g.game()->getBoard().tile(2, 3).type, kTileNumber);
+    const engine::Vec2 at = guide->getNextPos();
+    EXPECT_TRUE(boardRect(g, at.x, at.y, 84, 110).containsPoint(cellCentre(g, 2, 2))) << "the window is on the merge";
+    EXPECT_EQ(guide->getInfoLabel()->getString(), word("levelyingdao_18_3"));
+    ASSERT_TRUE(tapShade(g));
+    EXPECT_FALSE(guide->isRunning());
+    ASSERT_TRUE(botWins(g));
+    expectNoGuideOnReplay(g, 18);
+}
+
+TEST(GuideTest, TheBallLessonTakesOnlyTheSwipeDown) {
+    GameDriver g;
+    ASSERT_TRUE(openGuided(g, 20));
+    GuideManage* guide = GuideManage::getInstance();
+    ASSERT_EQ(guide->getGuideIndex(), 201);
+    EXPECT_EQ(g.game()->getBoard().tile(3, 1).type, kTileBall);
+    EXPECT_EQ(g.game()->getBoard().cell(0, 1).type, kCellSuctionHole);
+    const engine::Rect column = boardRect(g, 145, -50, 129, 703);
+    EXPECT_TRUE(column.containsPoint(cellCentre(g, 3, 1)));
+    EXPECT_TRUE(column.containsPoint(cellCentre(g, 0, 1)));
+    ASSERT_TRUE(tapShade(g));
+    ASSERT_EQ(guide->getGuideIndex(), 202);
+    EXPECT_FLOAT_EQ(guide->getHand()->getScaleY(), -1);
+    const Rows before = levels(g);
+    for (MoveDir dir : {MOVE_LEFT, MOVE_RIGHT, MOVE_UP}) {
+        g.swipe(dir);
+        EXPECT_EQ(levels(g), before) << dir;
+    }
+    g.swipe(MOVE_DOWN);
+    EXPECT_FALSE(guide->isRunning());
+    EXPECT_TRUE(noGuideNodes(g));
+    const BoardState& b = g.game()->getBoard();
+    EXPECT_EQ(b.goals.front().count, 1) << "the ball went into the hole";
+    ASSERT_TRUE(botWins(g));
+    expectNoGuideOnReplay(g, 20);
+}
+
+TEST(GuideTest, TheHammerLessonGivesAHammerForTheTileInTheWay) {
+    GameDriver g;
+    ASSERT_TRUE(openGuided(g, 21));
+    GuideManage* guide = GuideManage::getInstance();
+    ASSERT_TRUE(reaches(g, 212, 300));
+    EXPECT_EQ(SAdminister::getInstance()->getProp(1)->getTempNum(), 1);
+    EXPECT_TRUE(guide->getShade()->getTouchRect().containsPoint(propCentre(g, 1)));
+    g.driver().runSeconds(0.5);
+    g.driver().tap(propCentre(g, 1));
+    g.driver().runFrames(2);
+    ASSERT_EQ(guide->getGuideIndex(), 213);
+    EXPECT_TRUE(guide->getShade()->getTouchRect().containsPoint(cellCentre(g, 1, 3)));
+    g.driver().runSeconds(0.5);
+    // A 16 beside it is outside the window.
+    g.driver().tap(cellCentre(g, 1, 4));
+    g.driver().runFrames(2);
+    EXPECT_EQ(guide->getGuideIndex(), 213);
+    g.driver().tap(cellCentre(g, 1, 3));
+    g.driver().runFrames(2);
+    EXPECT_EQ(guide->getGuideIndex(), 214);
+    ASSERT_TRUE(reaches(g, 215, 300));
+    EXPECT_FALSE(g.game()->getBoard().tile(1, 3).present);
+    EXPECT_EQ(SAdminister::getInstance()->getProp(1)->getTempNum(), 0);
+    ASSERT_TRUE(tapShade(g));
+    EXPECT_FALSE(guide->isRunning());
+    EXPECT_TRUE(noGuideNodes(g));
+    g.swipe(MOVE_RIGHT);
+    EXPECT_EQ(g.game()->getBoard().tile(1, 4).level, 5) << "the 16s merged";
+    ASSERT_TRUE(botWins(g));
+    expectNoGuideOnReplay(g, 21);
+}
+
+TEST(GuideTest, TheGoalLessonOfLevel33EndsWhenThePanelLeaves) {
+    GameDriver g;
+    g.launch();
+    freshProgress(33);
+    BeginSceneLevel(33);
+    GuideManage* guide = GuideManage::getInstance();
+    ASSERT_TRUE(g.runUntil([&] { return guide->getGuideIndex() == 331; }, 1500));
+    EXPECT_EQ(g.game()->getIntroState(), 1);
+    EXPECT_EQ(guide->getInfoLabel()->getString(), word("levelyingdao_33_1"));
+    ASSERT_TRUE(tapShade(g));
+    EXPECT_FALSE(guide->isRunning());
+    EXPECT_TRUE(noGuideNodes(g));
+    EXPECT_EQ(g.game()->getuiMuBiao()->getChildByTag(10), nullptr);
+    ASSERT_TRUE(g.runUntil([&] { return g.onLevel(33); }, 900));
+    ASSERT_TRUE(botWins(g));
+    ASSERT_TRUE(replay(g, 33));
+    EXPECT_FALSE(guide->isRunning());
+}
+
+}  // namespace

@@ -1,8 +1,9 @@
 // What the game costs: frames of its screens, allocations on a board at rest, whole moves, the
-// start-up and the loading screen, and the memory of a long endless run.
+// start-up and the loading screen, and the memory of long endless runs (with undo snapshots).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -19,6 +20,8 @@
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
 #include "game/data/LevelManage.h"
+#include "game/data/SAdminister.h"
+#include "game/props/Prop.h"
 #include "tests/support/game/GameDriver.h"
 
 namespace {
@@ -185,6 +188,34 @@ void BM_EndlessRunMemory(benchmark::State& state) {
     state.counters["peak_rss_mb"] = usage.ru_maxrss / 1024.0;
 }
 BENCHMARK(BM_EndlessRunMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A long endless game with undos in hand: what its undo snapshots hold as it goes on. They are
+// kept only as far back as the undos held and the gold for more can reach.
+void BM_EndlessUndoMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game;
+        if (!game.toEndless()) return state.SkipWithError("no endless game");
+        Director::getInstance()->setRenderer(nullptr);
+        SAdminister* profile = SAdminister::getInstance();
+        Prop* undo = profile->getProp(2);
+        undo->changeNum(10 - undo->getNum());
+        profile->changeGold(1000 - profile->getTotalGold());
+        const BoardHistory& history = game.driver.game()->getHistory();
+        size_t peak = 0;
+        for (int i = 0; i < 5000; ++i) {
+            wholeMove(game, i % 4);
+            peak = std::max(peak, history.bytes());
+            if (i + 1 == 1000) state.counters["undo_kb_after_1000_moves"] = history.bytes() / 1024.0;
+        }
+        state.counters["undo_kb_after_5000_moves"] = history.bytes() / 1024.0;
+        state.counters["undo_kb_peak"] = peak / 1024.0;
+        state.counters["undo_snapshots_kept"] = static_cast<double>(history.size());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = usage.ru_maxrss / 1024.0;
+}
+BENCHMARK(BM_EndlessUndoMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

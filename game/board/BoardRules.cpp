@@ -409,8 +409,8 @@ void BoardRules::levelMoveEnd() {
         if (b.stepsLeft > 0) --b.stepsLeft;
         out.add(BoardEvent::Kind::Steps, -1, b.stepsLeft);
     }
-    for (int k = 0; k < buffCount; ++k) compositionEffect(buffTiles[k]);
     if (b.frozen) useFrozen(5);
+    for (int k = 0; k < buffCount; ++k) compositionEffect(buffTiles[k]);
 }
 
 void BoardRules::normalMoveEnd() { addTiled(); }

@@ -40,8 +40,6 @@ public:
     // ---- props ----
     // The hammer: the tile on `cell` leaves the board, then the checks after a move.
     void useHammer(int cell);
-    // A tile leaves the board where it stands: its goal reports, and the prop its compound buff pays.
-    void hammerRemove(int cell);
     // The swap: the tiles on two cells change places, then the checks after a move. No step is used.
     void useExchange(int first, int second);
     // The refresh: the tile on `cell` takes another level drawn by the refresh table, or `chosen`

@@ -47,8 +47,8 @@ RefreshTable loadRefreshTable() {
             if (k <= kRefreshLevels && k != level && w[static_cast<size_t>(k)] > 0) other = true;
         }
         if (!other) {
-            engine::log("%s: record %d gives no level but %d; tiles that start there cannot be refreshed", path,
-                        level, level);
+            engine::log("%s: record %d gives no level but %d; tiles that start there cannot be refreshed", path, level,
+                        level);
             continue;
         }
         table.usable[static_cast<size_t>(level)] = true;
@@ -68,24 +68,10 @@ const int* BoardRules::refreshWeights(int level) {
 
 void BoardRules::useHammer(int cell) {
     out.clear();
-    hammerRemove(cell);
+    disappear(cell);
     out.add(BoardEvent::Kind::AfterMove);
     tiledActionEnd();
     payStepGifts(0);
-}
-
-void BoardRules::hammerRemove(int cell) {
-    TileState& t = b.cells[static_cast<size_t>(cell)].tile;
-    if (!t.present) return;
-    out.add(BoardEvent::Kind::Destroy, cell, t.type);
-    changeCondition(kGoalOnBoard, -1, nums[t.level]);
-    changeCondition(t.type, -1, t.type == kTileNumber ? nums[t.level] : 0);
-    if (t.addType > 0) changeCondition(t.addType, -1, 0);
-    if (t.type == kTileSnow) changeCondition(kGoalIce, -1, 0);
-    // A gem goes free with its cloud: the gem goal can still be met.
-    if (t.holdsGem) changeCondition(kGoalGem, -1, 0);
-    if (t.compoundBuff > 0) out.add(BoardEvent::Kind::Gift, cell, t.compoundBuff);
-    t = TileState();
 }
 
 // ---- the swap and the refresh ----

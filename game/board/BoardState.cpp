@@ -36,7 +36,7 @@ bool TileState::operator==(const TileState& o) const {
     return present == o.present && level == o.level && type == o.type && addType == o.addType &&
            layersLeft == o.layersLeft && compoundNum == o.compoundNum && compoundType == o.compoundType &&
            compoundBuff == o.compoundBuff && bossBuff == o.bossBuff && turnCount == o.turnCount &&
-           turnsLeft == o.turnsLeft && tempLevel == o.tempLevel && covered == o.covered && holdsGem == o.holdsGem &&
+           turnsLeft == o.turnsLeft && covered == o.covered && tempLevel == o.tempLevel && holdsGem == o.holdsGem &&
            buff == o.buff && merged == o.merged;
 }
 
@@ -196,8 +196,8 @@ std::string BoardState::toText() const {
             if (t.compoundBuff != 0) out << " gift " << t.compoundBuff;
             if (t.bossBuff != 0) out << " boss " << t.bossBuff;
             if (t.turnCount != 0 || t.turnsLeft != 0) out << " turns " << t.turnCount << " " << t.turnsLeft;
-            if (t.tempLevel != 0) out << " origin " << t.tempLevel;
             if (t.covered) out << " cover";
+            if (t.tempLevel != 0) out << " origin " << t.tempLevel;
             if (t.holdsGem) out << " gem";
             if (t.buff) out << " buff";
             out << "\n";
@@ -374,10 +374,10 @@ bool readTile(LineReader& in, BoardState& b) {
             ok = in.integer(t.bossBuff, -kBig, kBig);
         } else if (key == "turns") {
             ok = in.integer(t.turnCount, kLeast, kMost) && in.integer(t.turnsLeft, kLeast, kMost);
-        } else if (key == "origin") {
-            ok = in.integer(t.tempLevel, 0, kMaxTileLevel);
         } else if (key == "cover") {
             t.covered = true;
+        } else if (key == "origin") {
+            ok = in.integer(t.tempLevel, 0, kMaxTileLevel);
         } else if (key == "gem") {
             t.holdsGem = true;
         } else if (key == "buff") {

@@ -71,8 +71,8 @@ struct TileState {
     int bossBuff = 0;
     int turnCount = 0;  // the covered tile's moves in sight
     int turnsLeft = 0;  // moves until its cover comes or goes
-    int tempLevel = 0;     // the level it had before its first refresh since the last move; 0 none
     bool covered = false;  // the covered tile's cover shows now
+    int tempLevel = 0;     // the level it had before its first refresh since the last move; 0 none
     bool present = false;  // a tile lies on the cell
     bool holdsGem = false;
     bool buff = false;    // earned by four merging moves in a row
@@ -126,7 +126,6 @@ struct BossState {
     int hpMax = 0;
     int buffType = 1;
     std::vector<int> cells;  // the covered cells, as indices
-
     // The attacks of a kind-32 boss, from its record of the boss table: the attack codes with
     // their percent odds, the moves between two strikes (and, when given, once enraged), and the
     // percent chance that a strike lays a buff.

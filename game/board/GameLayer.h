@@ -133,6 +133,8 @@ public:
     void useRegresh(const engine::Vec2& point);
     // A move made while frozen: the count shown, the freeze's stages, and its end.
     void useFrozen(int movesMade, bool last);
+    // The monsters' look while the freeze holds: a stage 0 to 5, below 0 when it lets go.
+    void freezeMonsters(int stage);
     void animation_frozen(int stage);
     // Undo: takes back the last move.
     void rollbackProp(engine::ui::Widget* widget);
@@ -205,6 +207,8 @@ public:
     // A time-limited level's countdown animation, then its clock.
     void timeBegin();
     void updateTime(float dt);
+    // The level's clock or its timer for new tiles is running.
+    bool timersRunning() const;
     // The goal icon of the icon skeleton for a goal, or "" when it has none.
     static std::string conditionIcon(int code, int number);
     int getIntroState() const { return introState; }
@@ -389,6 +393,8 @@ private:
     // Start props waiting to land, retained.
     std::vector<Prop*> startProps;
     int flyingProps = 0;
+    // A prop's effect is decided and its animation has not yet shown it.
+    bool propShowing = false;
     // Where each goal slot rests once the introduction has slid it down.
     std::vector<std::pair<engine::ui::Widget*, engine::Vec2>> goalSlotHomes;
     // The limit as shown: the conversion of a win counts it down on screen after the rules have.

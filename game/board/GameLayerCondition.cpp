@@ -526,6 +526,10 @@ void GameLayer::timeBegin() {
     addChild(countdown, 2);
 }
 
+bool GameLayer::timersRunning() const {
+    return isScheduled(kClockKey) || isScheduled("GameLayer::continuousAddTiled");
+}
+
 void GameLayer::updateTime(float) {
     if (paused || board.frozen || gameState != 1) return;
     MoveOutcome tick;

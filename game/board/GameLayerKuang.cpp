@@ -69,16 +69,25 @@ void GameLayer::placePanel() {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     const float ratio = static_cast<float>(frame.width) / static_cast<float>(frame.height);
     const engine::Size panel = boardPanel->getContentSize();
+    // The prop buttons shrink with the board, and sit on the bar's floor.
+    auto scaleProps = [this](float s, float lift) {
+        for (Widget* button : propButtons) {
+            button->setScale(s);
+            button->setPositionY(button->getContentSize().height * s / 2 + lift);
+        }
+    };
     if (ratio == 2.0f / 3.0f) {
         const float s = SPlatformMethod::isbanner ? 0.85f : 0.9f;
         boardPanel->setScale(s);
         const float reserve = SPlatformMethod::isbanner ? 90 : 0;
         boardPanel->setPositionY((win.height - reserve - panel.height * s) / 2);
+        scaleProps(s, SPlatformMethod::isbanner ? 0 : 10);
         compactLayout = true;
     } else if (ratio == 3.0f / 4.0f) {
         if (SPlatformMethod::isbanner) {
             boardPanel->setScale(0.9f);
             boardPanel->setPositionX((win.width - panel.width * 0.9f) / 2);
+            scaleProps(0.9f, 10);
         } else {
             boardPanel->setPositionX((win.width - panel.width) / 2);
         }

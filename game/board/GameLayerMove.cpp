@@ -64,7 +64,6 @@ bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
         default:
             break;
     }
-    if (propState == 3) touchLock = false;
     if (touchLock) return false;
     touchLock = true;
     return true;
@@ -381,6 +380,19 @@ void GameLayer::playEvent(const BoardEvent& e) {
         case Kind::Lift:
             walking(e.cell, e.a);
             break;
+        case Kind::MonsterWalk:
+        case Kind::MonsterSplit:
+        case Kind::MonsterHit:
+        case Kind::BossHit:
+        case Kind::BossAim:
+        case Kind::BossStrike:
+        case Kind::Halved:
+        case Kind::BossBuff:
+        case Kind::BossSleep:
+        case Kind::BossWake:
+        case Kind::BossDeath:
+            playMonsterEvent(e);
+            break;
         case Kind::Gift:
             if (e.cell >= 0) addTempProp(e.a, cellOnLayer(e.cell));
             break;
@@ -411,19 +423,6 @@ void GameLayer::playEvent(const BoardEvent& e) {
             break;
         case Kind::Freeze:
             useFrozen(e.a, e.b != 0);
-            break;
-        case Kind::MonsterWalk:
-        case Kind::MonsterSplit:
-        case Kind::MonsterHit:
-        case Kind::BossHit:
-        case Kind::BossAim:
-        case Kind::BossStrike:
-        case Kind::Halved:
-        case Kind::BossBuff:
-        case Kind::BossSleep:
-        case Kind::BossWake:
-        case Kind::BossDeath:
-            playMonsterEvent(e);
             break;
         case Kind::SlidesDone:
         case Kind::AfterMove:

@@ -40,6 +40,7 @@
 #include "game/guide/GuideManage.h"
 #include "game/props/Prop.h"
 #include "game/rules/BigMonster.h"
+#include "game/rules/Monster.h"
 #include "game/screens/BuyPropScene.h"
 #include "game/screens/MenuMessage.h"
 #include "game/screens/PropHint.h"
@@ -159,8 +160,9 @@ void GameLayer::initProp() {
                 selectedEvent(sender, static_cast<int>(type));
             });
         } else {
-            widget->addTouchEventListener(
-                [this](engine::Ref* sender, Widget::TouchEventType type) { propEvent(sender, static_cast<int>(type)); });
+            widget->addTouchEventListener([this](engine::Ref* sender, Widget::TouchEventType type) {
+                propEvent(sender, static_cast<int>(type));
+            });
         }
         propButtons.push_back(widget);
         if (id == kExtraSteps || id == kExtraTime) {
@@ -214,7 +216,8 @@ void GameLayer::propEvent(engine::Ref* sender, int type) {
     if (type != static_cast<int>(Widget::TouchEventType::ENDED)) return;
     auto* widget = dynamic_cast<Widget*>(sender);
     Prop* prop = barProp(sender);
-    if (!widget || !prop || gameState != 1) return;
+    // Undo and the limit props wait for the board to come to rest.
+    if (!widget || !prop || gameState != 1 || touchLock) return;
     clearUsePropState(0);
     click_state(widget);
     initPropButton(kUndo);
@@ -228,8 +231,8 @@ void GameLayer::propEvent(engine::Ref* sender, int type) {
         rollbackProp(widget);
         // One undo per tap, however fast the taps come.
         widget->setTouchEnabled(false);
-        widget->runAction(engine::Sequence::create(engine::DelayTime::create(0.15),
-                                                   engine::CallFunc::create([widget] { widget->setTouchEnabled(true); })));
+        widget->runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.15), engine::CallFunc::create([widget] { widget->setTouchEnabled(true); })));
     }
 }
 
@@ -398,6 +401,11 @@ void GameLayer::initPropButton(int id) {
         frozenEffect = nullptr;
     }
     frozenLabel = nullptr;
+    freezeMonsters(-1);
+}
+
+void GameLayer::freezeMonsters(int stage) {
+    for (Monster* monster : monsters) monster->frozen(stage);
 }
 
 void GameLayer::closePropState(engine::Ref*, int type) {
@@ -441,6 +449,7 @@ void GameLayer::frozen(Widget* widget) {
     propState = kFreeze;
     useHint(widget, true);
     animation_frozen(1);
+    freezeMonsters(0);
     MusicManage::playEffect("bingdong");
 }
 
@@ -452,6 +461,7 @@ engine::Vec2 GameLayer::cellOnLayer(int cell) const {
 }
 
 void GameLayer::playPropOutcome(const MoveOutcome& played) {
+    propShowing = false;
     size_t next = 0;
     if (playEvents(played, next, Kind::AfterMove)) {
         keepAfterMove(played, next);
@@ -471,6 +481,7 @@ void GameLayer::useHammer(const Vec2& point) {
         if (std::fabs(local.x) > size.width / 2 || std::fabs(local.y) > size.height / 2) return;
         propOutcome.clear();
         BoardRules(board, propOutcome).sleepBoss();
+        propShowing = true;
         setTouchAll(false);
         hammer->changeNum(-1);
         updatePropNum();
@@ -485,6 +496,7 @@ void GameLayer::useHammer(const Vec2& point) {
     }
     const int cell = board.index(tile->Floor->Row, tile->Floor->Col);
     BoardRules(board, propOutcome).useHammer(cell);
+    propShowing = true;
     setTouchAll(false);
     hammer->changeNum(-1);
     updatePropNum();
@@ -543,6 +555,7 @@ void GameLayer::useRegresh(const Vec2& point) {
         return;
     }
     pickedTile = tile;
+    propShowing = true;
     clearUsePropState(kRefresh);
     setTouchAll(false);
     tile->playTap();
@@ -564,11 +577,14 @@ void GameLayer::useFrozen(int movesMade, bool last) {
         animation_frozen(2);
         SAdminister::getInstance()->getProp(kFreeze)->changeNum(-1);
         updatePropNum();
+        freezeMonsters(1);
     } else if (movesMade == kFreezeMoves / 2 + 1) {
         animation_frozen(3);
+        freezeMonsters(3);
     }
     if (last) {
         animation_frozen(4);
+        freezeMonsters(5);
         paused = false;
         clearUsePropState(kFreeze);
     }
@@ -849,7 +865,8 @@ void GameLayer::landStartProp(Prop* prop, int tag) {
         prop->changeNum(1);
         updatePropNum();
     } else if (startTileCell) {
-        const TileState& placed = board.cells[static_cast<size_t>(board.index(startTileCell->Row, startTileCell->Col))].tile;
+        const TileState& placed =
+            board.cells[static_cast<size_t>(board.index(startTileCell->Row, startTileCell->Col))].tile;
         Tiled* tile = startTileCell->Tiled ? startTileCell->Tiled : getNewTiled();
         tile->setFloor(startTileCell);
         tile->appear(kTileNumber, placed.level);

@@ -11,7 +11,8 @@ void GameLayer::addTiled() {
 }
 
 void GameLayer::continuousAddTiled(float) {
-    if (paused || gameState != 1 || board.frozen) return;
+    // A prop being shown has changed the board already; its cells are not free until it is.
+    if (paused || gameState != 1 || board.frozen || propShowing) return;
     BoardRules(board, sideOutcome).continuousAddTiled();
     commitBoard(sideOutcome);
     size_t next = 0;

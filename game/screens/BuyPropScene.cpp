@@ -91,6 +91,13 @@ void BuyPropScene::setProp(int id) {
     quantity = 1;
     packSize = 1;
     unitPrice = prop->getPropGold();
+    if (unitPrice < 0) {
+        // A price below nothing would pay the buyer: such a prop is not sold.
+        engine::logOnce("buy-price:" + std::to_string(id),
+                        "xml/daoju.xml: prop " + std::to_string(id) + " has a price below 0; it is not sold");
+        done = true;
+        unitPrice = 0;
+    }
     if (!layout) return;
     if (Widget* pack = Helper::seekWidgetByName(layout, "Panel_daoju")) pack->setVisible(false);
     if (auto* picture = dynamic_cast<engine::ui::ImageView*>(Helper::seekWidgetByName(layout, "Image_daoju"))) {
@@ -136,9 +143,14 @@ void BuyPropScene::showQuantity() {
 }
 
 void BuyPropScene::buttonEvent(engine::Ref* sender, int type) {
-    if (type != static_cast<int>(Widget::TouchEventType::ENDED) || done || !prop) return;
+    if (type != static_cast<int>(Widget::TouchEventType::ENDED) || !prop) return;
     auto* widget = dynamic_cast<Widget*>(sender);
     const std::string name = widget ? widget->getName() : std::string();
+    if (done) {
+        // A dialog with nothing to sell still closes.
+        if (name == "Button_guanbi" && !closing) close();
+        return;
+    }
     MusicManage::playEffect("anjian");
     if (name == "Button_jian") {
         quantity = std::max(1, quantity - 1);
@@ -206,6 +218,7 @@ void BuyPropScene::buy() {
 
 void BuyPropScene::close() {
     done = true;
+    closing = true;
     GameTools::nodeTouchAll(this, false);
     auto* gone = engine::CallFunc::create([this] { removeFromParent(); });
     if (box) {

@@ -49,4 +49,5 @@ private:
     engine::ui::TextAtlas* priceLabel = nullptr;
     // Bought or closing: no button does anything any more.
     bool done = false;
+    bool closing = false;
 };

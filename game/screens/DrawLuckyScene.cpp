@@ -249,6 +249,9 @@ bool DrawLuckyScene::init() {
         place->setVisible(false);
         lever = engine::Armature::create("yaogan");
         if (lever) {
+            // The lever stands in the pose its pull starts from.
+            lever->getAnimation()->play("Animation1", engine::ArmatureAnimation::kPlayOnce);
+            lever->getAnimation()->stop();
             lever->setPosition(place->getPosition());
             machine->addChild(lever, 2);
         }

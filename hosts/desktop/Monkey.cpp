@@ -9,6 +9,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/KeyCode.h"
 #include "engine/platform/Application.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/storage/KeyValueStore.h"
@@ -23,6 +24,8 @@
 #include "game/data/SAdminister.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
+#include "game/props/Prop.h"
+#include "game/screens/BuyPropScene.h"
 #include "game/screens/MapScene.h"
 #include "hosts/desktop/script/NodeFinder.h"
 
@@ -340,7 +343,23 @@ void Monkey::tapSomething() {
     const engine::Size win = director->getWinSize();
     engine::Vec2 at(std::uniform_real_distribution<float>(0, win.width)(_random),
                     std::uniform_real_distribution<float>(0, win.height)(_random));
-    if (scene && std::uniform_int_distribution<int>(0, 3)(_random) > 0) {
+    GameLayer* game = GameLayer::getGameLayer();
+    if (game && game->isRunning()) {
+        // Now and then the player tops up the gold a purchase needs, so that props are bought and used.
+        auto* buying = dynamic_cast<BuyPropScene*>(game->openDialog);
+        if (buying && std::uniform_int_distribution<int>(0, 1)(_random) == 0) {
+            SAdminister::getInstance()->changeGold(buying->getUnitPrice() * buying->getQuantity());
+        }
+    }
+    const bool propArmed = game && game->isRunning() && (game->propState == 1 || game->propState >= 4);
+    if (propArmed && std::uniform_int_distribution<int>(0, 1)(_random) == 0) {
+        // An armed hammer, swap or refresh waits for a tile.
+        const std::vector<Tiled*> tiles = game->getShowTiled();
+        if (!tiles.empty()) {
+            Tiled* tile = tiles[std::uniform_int_distribution<size_t>(0, tiles.size() - 1)(_random)];
+            at = tile->getParent()->convertToWorldSpace(tile->getPosition());
+        }
+    } else if (scene && std::uniform_int_distribution<int>(0, 3)(_random) > 0) {
         std::vector<engine::ui::Widget*> buttons;
         collectButtons(scene, buttons);
         if (!buttons.empty()) {
@@ -382,6 +401,11 @@ std::string Monkey::check() const {
         if (profile->getTotalSilver() < 0) return "silver below 0";
         if (profile->getEnargy() < 0) return "energy below 0";
         if (profile->getLotteryCount() < 0) return "lucky-draw chances below 0";
+        for (int id = 1; id <= 15; ++id) {
+            if (profile->getProp(id)->getNum() < 0 || profile->getProp(id)->getTempNum() < 0) {
+                return "prop " + std::to_string(id) + " counted below 0";
+            }
+        }
     }
     GameLayer* game = GameLayer::getGameLayer();
     if (!game || !game->isRunning()) return "";
@@ -397,9 +421,18 @@ std::string Monkey::check() const {
             }
         }
     }
+    // A hammer, swap or refresh is armed only while a copy is held (the freeze is spent as it runs).
+    if (game->propState == 1 || game->propState >= 4) {
+        Prop* armed = SAdminister::getInstance()->getProp(game->propState);
+        if (armed->getNum() + armed->getTempNum() <= 0) {
+            return "prop " + std::to_string(game->propState) + " armed without a copy";
+        }
+    }
     std::map<int, int> dialogs;
     for (engine::Node* child : game->getChildren()) {
         const int tag = child->getTag();
+        // Dialogs are layers; a prop's icon in flight carries the prop's id as its tag.
+        if (!dynamic_cast<engine::Layer*>(child)) continue;
         if (tag >= 1 && tag <= 8 && ++dialogs[tag] > 1) return "dialog " + std::to_string(tag) + " opened twice";
     }
     return "";

@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/armature/AnimationFileReader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/tilemap/TmxReader.h"
 #include "engine/ui/Helper.h"
@@ -186,6 +188,80 @@ TEST_F(LevelContent, EveryLevelRecordIsCompleteAndConsistent) {
         if (failProp != "0") {
             EXPECT_TRUE(props.count(failProp)) << where << ": failprop";
             EXPECT_TRUE(texts.count("push_" + failProp)) << where << ": no text \"push_" << failProp << "\"";
+        }
+    }
+}
+
+// The goal code each goal field of a level record counts.
+const std::map<std::string, int> kGoalCodes = {{"ice", 30},     {"snow", 31},     {"smallmonster", 3}, {"bigmonster", 18},
+                                               {"chain", 5},    {"ball", 6},      {"board", 32},       {"compound", 11},
+                                               {"wipe", 12},    {"score", 13},    {"survival", 14},    {"yuliu1", 15}};
+
+// Every goal a level asks for shows its icon in the goal bar, the start dialog and the flights: the
+// tile table names it and the icon animation has it (the score goal shows its number instead).
+TEST_F(LevelContent, EveryGoalOfALevelHasItsIcon) {
+    std::map<std::string, std::string> icons;
+    for (const auto& [id, record] : readTable("xml/tiled.xml")) {
+        const auto it = record.find("icon");
+        if (it != record.end()) icons[id] = it->second;
+    }
+    std::set<std::string> movements;
+    const std::optional<std::string> text = FileUtils::getInstance().getStringFromFile("animation/daoju1.ExportJson");
+    ASSERT_TRUE(text);
+    const std::optional<AnimationFileData> data = AnimationFileReader::read("animation/daoju1.ExportJson", *text);
+    ASSERT_TRUE(data);
+    for (const auto& armature : data->armatures) {
+        if (armature->name != "daoju1") continue;
+        for (const MovementData& movement : armature->movements) movements.insert(movement.name);
+    }
+    ASSERT_FALSE(movements.empty());
+    for (const auto& [id, record] : readTable("xml/level.xml")) {
+        for (const auto& [field, code] : kGoalCodes) {
+            const auto it = record.find(field);
+            if (it == record.end() || code == 13) continue;
+            for (const std::string& item : split(it->second, ';')) {
+                const std::vector<std::string> values = split(item, ',');
+                if (values.empty()) continue;
+                const std::string icon = icons[std::to_string(code)];
+                EXPECT_FALSE(icon.empty()) << "level " << id << ": goal " << code << " has no icon in xml/tiled.xml";
+                const std::string name = code == 11 || code == 12 ? icon + values[0] : icon;
+                EXPECT_TRUE(movements.count(name)) << "level " << id << ": no icon \"" << name << "\" in daoju1";
+            }
+        }
+    }
+}
+
+// A level award is gold or a prop of the catalogue, some of it, for a level the map can show as just
+// won (the last level opens no level after it, so it is never asked).
+TEST_F(LevelContent, EveryLevelAwardIsAPropOrGoldForALevelBeforeTheLast) {
+    std::set<std::string> props;
+    for (const auto& [id, record] : readTable("xml/daoju.xml")) props.insert(id);
+    const auto awards = readTable("xml/levelaward.xml");
+    ASSERT_FALSE(awards.empty());
+    for (const auto& [id, record] : awards) {
+        const std::string where = "award of level " + id;
+        long level = 0, num = 0;
+        ASSERT_TRUE(wholeNumber(id, &level)) << where;
+        EXPECT_TRUE(level >= 1 && level < 100) << where;
+        EXPECT_TRUE(record.count("type") && (record.at("type") == "0" || props.count(record.at("type")))) << where;
+        EXPECT_TRUE(record.count("num") && wholeNumber(record.at("num"), &num) && num > 0) << where;
+    }
+}
+
+// Every boss a map places that strikes back names a record of the boss table.
+TEST_F(LevelContent, EveryStrikingBossHasItsRecord) {
+    std::set<std::string> bosses;
+    for (const auto& [id, record] : readTable("xml/boss.xml")) bosses.insert(id);
+    for (const auto& [id, record] : readTable("xml/level.xml")) {
+        const std::optional<TileMap> map = TmxReader::readFile(record.at("map"));
+        ASSERT_TRUE(map) << record.at("map");
+        for (const ObjectGroup& group : map->objectGroups) {
+            for (const MapObject& object : group.objects) {
+                if (object.type != "32") continue;
+                const std::optional<int> boss = object.properties.getInt("id");
+                EXPECT_TRUE(boss && bosses.count(std::to_string(*boss)))
+                    << "level " << id << ": boss object " << object.id << " names no record of xml/boss.xml";
+            }
         }
     }
 }

@@ -36,6 +36,9 @@ using engine::ui::Widget;
 
 namespace {
 
+// A level against the clock: 50 seconds on a 4 x 4 board to make a 128.
+constexpr int kTimedLevel = 75;
+
 // The live rows of a board, top row first: tile levels, 0 for an empty cell.
 using Rows = std::vector<std::vector<int>>;
 
@@ -252,29 +255,31 @@ TEST(CampaignLoopTest, TheGoalIntroductionIsSkippedOnlyFromALevelsSecondPlay) {
 TEST(CampaignLoopTest, ATimedLevelRunsItsClockAndItsWinPaysTheSecondsLeft) {
     GameDriver g;
     g.launch();
-    ASSERT_TRUE(g.openLevel(7));
+    ASSERT_TRUE(g.openLevel(kTimedLevel));
     GameLayer* game = g.game();
     Widget* clock = Helper::seekWidgetByName(game->getInterface(), "Panel_shijian");
     ASSERT_NE(clock, nullptr);
     EXPECT_TRUE(clock->isVisible());
     EXPECT_FALSE(Helper::seekWidgetByName(game->getInterface(), "Panel_bushu")->isVisible());
     // The countdown animation comes first; then a second of play takes a second off the clock.
-    ASSERT_TRUE(g.runUntil([&] { return game->getBoard().secondsLeft == 119; }, 300));
-    EXPECT_EQ(shownText(clock, "AtlasLabel_xiaoshi"), "1");
-    EXPECT_EQ(shownText(clock, "AtlasLabel_fenzhong"), "59");
+    ASSERT_TRUE(g.runUntil([&] { return game->getBoard().secondsLeft == 49; }, 300));
+    EXPECT_EQ(shownText(clock, "AtlasLabel_xiaoshi"), "0");
+    EXPECT_EQ(shownText(clock, "AtlasLabel_fenzhong"), "49");
     // A pause stops the clock.
     g.driver().pressKey(engine::KeyCode::Back);
     g.driver().runSeconds(3);
-    EXPECT_EQ(game->getBoard().secondsLeft, 119);
+    EXPECT_EQ(game->getBoard().secondsLeft, 49);
     g.driver().pressKey(engine::KeyCode::Back);
     ASSERT_TRUE(g.runUntil([&] { return !game->paused; }, 60));
 
-    // Two 32s merge into the 64 with 20 seconds left: 640 points, and five tiles lifted.
-    layOut(g, {{0, 0, 0, 0}, {1, 2, 3, 0}, {0, 0, 0, 0}, {5, 5, 0, 0}}, 0, 20, 200);
+    // Two 64s merge into the 128 with 20 seconds left, the score already at one star: 640 points
+    // for the seconds, and five tiles lifted.
+    const int oneStar = game->getBoard().starScores[1];
+    layOut(g, {{0, 0, 0, 0}, {1, 2, 3, 0}, {0, 0, 0, 0}, {6, 6, 0, 0}}, 0, 20, oneStar);
     g.swipe(MOVE_LEFT);
     ASSERT_TRUE(g.runUntil([&] { return game->getGameState() == 3; }, 60));
     const int before = game->getBoard().score;
-    EXPECT_EQ(before, 200 + 64 + 20 * 32);
+    EXPECT_EQ(before, oneStar + 128 + 20 * 32);
     WinScene* won = nullptr;
     ASSERT_TRUE(g.runUntil([&] { return (won = dialogOn<WinScene>(game)) != nullptr; }, 900));
     EXPECT_EQ(shownText(clock, "AtlasLabel_fenzhong"), "00");
@@ -296,7 +301,7 @@ TEST(CampaignLoopTest, ATimedLevelOutOfTimeOffersMoreTime) {
     g.launch();
     // The first time out of time is the tutorial's (GuideTest); this player has seen it.
     engine::KeyValueStore::getInstance().setIntegerForKey("guideshijian", 1);
-    ASSERT_TRUE(g.openLevel(7));
+    ASSERT_TRUE(g.openLevel(kTimedLevel));
     layOut(g, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}}, 0, 3);
     ReviveScene* revive = nullptr;
     ASSERT_TRUE(g.runUntil([&] { return (revive = dialogOn<ReviveScene>(g.game())) != nullptr; }, 600));

@@ -124,8 +124,7 @@ TEST(CampaignTest, AFirstStartPlaysLevelOneAndALaterStartOpensTheMap) {
 TEST(CampaignTest, TheMapShowsLocksAndStarsAndOpensAnUnlockedLevel) {
     GameDriver g;
     g.launch();
-    // Level 13 is unlocked but has no record in the level table yet; a count of 7 stars is beyond
-    // what a level can earn.
+    // Level 13 is the newest unlocked level; a count of 7 stars is beyond what a level can earn.
     storeProgress(13, {{1, "1,7,4,2,5,3"}, {2, "2,1,3,1,5,1"}, {3, "3,2,2,1,5,2"}, {4, "4,0,1,0,5,0"}});
     ASSERT_TRUE(openMap(g));
     struct Case {
@@ -137,7 +136,7 @@ TEST(CampaignTest, TheMapShowsLocksAndStarsAndOpensAnUnlockedLevel) {
     const Case cases[] = {
         {1, "gankajiemian/level_open.png", true, 3}, {2, "gankajiemian/level_open.png", true, 1},
         {3, "gankajiemian/level_open.png", true, 2}, {4, "gankajiemian/level_open.png", true, 0},
-        {10, "gankajiemian/level_open.png", true, 0}, {13, "gankajiemian/gkjm031.png", false, 0},
+        {10, "gankajiemian/level_open.png", true, 0}, {13, "gankajiemian/level_open.png", true, 0},
         {14, "gankajiemian/gkjm031.png", false, 0},
         {100, "gankajiemian/gkjm031.png", false, 0},
     };
@@ -152,10 +151,8 @@ TEST(CampaignTest, TheMapShowsLocksAndStarsAndOpensAnUnlockedLevel) {
     // The current level is the newest one; the map is scrolled so that it shows.
     EXPECT_EQ(g.map()->getMarker()->getParent(), panelOf(g, 13));
 
-    // Neither a locked level nor one that is not available opens anything.
-    for (int level : {13, 14}) {
-        EXPECT_EQ(openStartDialog(g, level), nullptr) << level;
-    }
+    // A locked level opens nothing.
+    EXPECT_EQ(openStartDialog(g, 14), nullptr);
     StartLevelScene* dialog = openStartDialog(g, 3);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(LevelManage::getInstance()->getLevel(), 3);

@@ -329,7 +329,7 @@ TEST_P(DefeatGuideTest, TheFirstDefeatGivesTheLimitPropAndTeachesTheRevive) {
 
 INSTANTIATE_TEST_SUITE_P(Guides, DefeatGuideTest,
                          ::testing::Values(DefeatGuideCase{"OutOfSteps", 5, GuideManage::kOutOfSteps, 10, 1},
-                                           DefeatGuideCase{"OutOfTime", 7, GuideManage::kOutOfTime, 11, 2}),
+                                           DefeatGuideCase{"OutOfTime", 75, GuideManage::kOutOfTime, 11, 2}),
                          [](const ::testing::TestParamInfo<DefeatGuideCase>& info) {
                              return std::string(info.param.name);
                          });

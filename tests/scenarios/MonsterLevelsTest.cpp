@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kMonsterLevel = 61;
-constexpr int kBossLevel = 12;
+constexpr int kBossLevel = 68;
 
 int goalsLeft(const BoardState& b) {
     int left = 0;

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "engine/core/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
@@ -17,12 +19,13 @@
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
+#include "game/data/GameTools.h"
 #include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
 #include "game/props/Prop.h"
 #include "game/screens/BuyPropScene.h"
+#include "game/screens/MapScene.h"
 #include "game/screens/PropHint.h"
-#include "engine/storage/KeyValueStore.h"
 #include "game/screens/StartLevelScene.h"
 #include "game/screens/WinScene.h"
 #include "tests/support/game/GameDriver.h"
@@ -113,7 +116,8 @@ void settle(GameDriver& g) { g.driver().runFrames(90); }
 
 // The bar's scrolled content, where its widgets, bubbles and overlays are.
 engine::Node* barContent(GameLayer* game) {
-    auto* bar = dynamic_cast<engine::ui::ScrollView*>(Helper::seekWidgetByName(game->getInterface(), "ScrollView_prop"));
+    auto* bar =
+        dynamic_cast<engine::ui::ScrollView*>(Helper::seekWidgetByName(game->getInterface(), "ScrollView_prop"));
     return bar ? bar->getInnerContainer() : nullptr;
 }
 
@@ -183,6 +187,25 @@ TEST_F(PropBarTest, TheFreezeHoldsThreeMovesAndIsSpentOnTheFirst) {
     EXPECT_TRUE(game->getBoard().frozen);
 }
 
+TEST_F(PropBarTest, WhileFrozenASwipeDuringTheLastOnesSlidesWaitsForIt) {
+    holding(3, 1);
+    layOut(game, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}});
+    tapProp(g, 3);
+    ASSERT_TRUE(game->getBoard().frozen);
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 centre(win.width / 2, win.height / 2);
+    g.driver().swipe(centre, centre + engine::Vec2(200, 0), 3);
+    g.driver().swipe(centre, centre + engine::Vec2(0, -200), 3);
+    settle(g);
+    EXPECT_EQ(game->getBoard().frozenMoves, 1) << "one move, the second swipe came too early";
+    EXPECT_EQ(shownLevels(game), stateLevels(game->getBoard()));
+    for (Tiled* tile : game->getAllTiles()) {
+        if (tile->isVisible() && !tile->IsEffect) {
+            EXPECT_NE(tile->Floor, nullptr) << "a tile left on no cell";
+        }
+    }
+}
+
 TEST_F(PropBarTest, AFreezeUnselectedBeforeAnyMoveCostsNothing) {
     Prop* freeze = holding(3, 1);
     tapProp(g, 3);
@@ -230,6 +253,23 @@ TEST_F(PropBarTest, TwoMovesThenTwoUndosGoBackToTheStartAndAThirdIsRefused) {
     EXPECT_EQ(undo->getNum(), 1) << "nothing to take back, nothing spent";
     EXPECT_EQ(bubbleText(game), "Nothing to undo yet");
     EXPECT_EQ(stateLevels(game->getBoard()), stateLevels(start));
+}
+
+TEST_F(PropBarTest, AnUndoTappedWhileAMoveIsShownWaitsForTheBoardToRest) {
+    Prop* undo = holding(2, 2);
+    layOut(game, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 2}});
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 centre(win.width / 2, win.height / 2);
+    g.driver().swipe(centre, centre + engine::Vec2(-200, 0), 3);
+    ASSERT_TRUE(game->isTouchLocked()) << "the slides are being shown";
+    tapProp(g, 2);
+    EXPECT_EQ(undo->getNum(), 2);
+    settle(g);
+    EXPECT_EQ(shownLevels(game), stateLevels(game->getBoard()));
+    tapProp(g, 2);
+    EXPECT_EQ(undo->getNum(), 1);
+    EXPECT_EQ(stateLevels(game->getBoard()).back(), (std::vector<int>{1, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(shownLevels(game), stateLevels(game->getBoard()));
 }
 
 TEST_F(PropBarTest, TheHammerTakesATileWithAMergeBuffAndItsHammerFliesToTheBar) {
@@ -416,6 +456,30 @@ TEST_F(ExtraStepsTest, ExtraStepsWakeAtNineteenAndSaveALevelOneStepFromDefeat) {
     EXPECT_EQ(game->getGameState(), 1) << "the game goes on";
 }
 
+TEST(PropBarTimeTest, ExtraTimeWakesAtTwentyNineSecondsAndAddsItsSeconds) {
+    GameDriver g;
+    g.launch();
+    ASSERT_TRUE(g.openLevel(75));  // a timed level whose bar has the extra time
+    GameLayer* game = g.game();
+    Prop* time = holding(11, 1);
+    Widget* button = game->getPropButton(11);
+    ASSERT_EQ(button, game->limitPropButton);
+    EXPECT_FALSE(button->isEnabled());
+    BoardState b = game->getBoard();
+    b.secondsLeft = 31;
+    game->setBoard(b);
+    ASSERT_TRUE(g.runUntil([&] { return game->getBoard().secondsLeft == 29; }, 600)) << "the clock runs";
+    g.driver().runFrames(30);
+    EXPECT_TRUE(button->isEnabled());
+    tapWidget(g, button);
+    EXPECT_TRUE(game->paused) << "the clock waits while the time flies in";
+    const int seconds = game->getBoard().secondsLeft;
+    EXPECT_GE(seconds, 29 - 1 + time->getPropValue());
+    settle(g);
+    EXPECT_FALSE(game->paused);
+    EXPECT_EQ(time->getNum(), 0);
+}
+
 TEST(PropBarEndlessTest, TheEndlessBarUndoesAndTheSavedBoardFollows) {
     GameDriver g;
     g.launch();
@@ -446,6 +510,32 @@ TEST(PropBarEndlessTest, TheEndlessBarUndoesAndTheSavedBoardFollows) {
     EXPECT_EQ(game->getGameState(), 1);
 }
 
+TEST_F(PropBarTest, TutorialGiftsLandOnTheirButtons) {
+    Prop* refresh = holding(5, 4);
+    Prop* hammer = holding(1, 0);
+    const int steps = game->getBoard().stepsLeft;
+    game->giveProp(5);
+    game->giveProp(1);
+    game->giveProp(10);
+    EXPECT_EQ(game->getBoard().stepsLeft, steps + 1) << "the step is the board's at once";
+    EXPECT_NE(game->getChildByTag(1000), nullptr) << "touches wait while the gifts fly";
+    settle(g);
+    EXPECT_EQ(game->getChildByTag(1000), nullptr);
+    EXPECT_EQ(refresh->getTempNum(), 2) << "the refresh gift is exactly two";
+    EXPECT_EQ(hammer->getTempNum(), 1);
+    EXPECT_EQ(countShown(game, 5), "2");
+    EXPECT_EQ(countShown(game, 1), "1");
+    // The level's own copies are spent before the lasting ones.
+    holding(1, 3);
+    hammer->setTempNum(1);
+    layOut(game, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 2}});
+    tapProp(g, 1);
+    tapCell(g, 0, 5);
+    settle(g);
+    EXPECT_EQ(hammer->getTempNum(), 0);
+    EXPECT_EQ(hammer->getNum(), 3);
+}
+
 TEST(PropBarStartTest, StartPropsWaitingForTheLevelLandOnTheBoard) {
     GameDriver g;
     g.launch();
@@ -472,12 +562,53 @@ TEST(PropBarStartTest, StartPropsWaitingForTheLevelLandOnTheBoard) {
     EXPECT_FALSE(game->paused);
 }
 
+TEST(PropBarStartTest, AStartPropBoughtInTheStartDialogLandsOnTheBoard) {
+    GameDriver g;
+    g.launch();
+    // A player who has reached level 3 before.
+    GameTools::saveIntForKey("maxLevel", 3);
+    GameTools::saveStringForKey("levelinfo3", "3,1,1,1,5,1");
+    GameTools::saveIntForKey("loginCount", 1);
+    LevelManage::getInstance()->init();
+    ASSERT_TRUE(g.tapWhenShown("kaishi"));
+    ASSERT_TRUE(g.runUntil([&] { return g.map() && g.map()->isRunning() && !g.map()->getChildByTag(1000); }, 600));
+    SAdminister* profile = SAdminister::getInstance();
+    profile->changeSilver(1000);
+    Prop* steps = holding(13, 0);
+    Widget* panel = g.map()->getLevelPanel(3);
+    engine::ui::ScrollView* view = g.map()->getScrollView();
+    view->jumpToPercentVertical(MapScene::scrollPercentFor(panel->getPositionY(), view->getInnerContainerSize().height,
+                                                           view->getContentSize().height, 1066.67f));
+    g.driver().runFrames(1);
+    tapWidget(g, panel);
+    g.driver().runFrames(40);
+    StartLevelScene* dialog = nullptr;
+    for (engine::Node* child : g.map()->getChildren()) {
+        if (auto* found = dynamic_cast<StartLevelScene*>(child)) dialog = found;
+    }
+    ASSERT_NE(dialog, nullptr);
+    Widget* box = Helper::seekWidgetByName(dialog, "daoju_1");
+    ASSERT_EQ(box->getTag(), 13);
+    tapWidget(g, box);
+    ASSERT_EQ(StartLevelScene::selectProp.size(), 1u);
+    tapWidget(g, Helper::seekWidgetByName(dialog, "Button_kaishi2"));
+    ASSERT_TRUE(g.runUntil([&] { return g.onLevel(3); }, 900));
+    EXPECT_TRUE(StartLevelScene::selectProp.empty());
+    EXPECT_EQ(g.game()->getBoard().stepsLeft, 45 + steps->getPropValue());
+    EXPECT_EQ(steps->getNum(), 0) << "spent on the level, not kept";
+}
+
 TEST(PropBarHintTest, TheFirstUseOnACompactScreenDescribesThePropFirst) {
     GameDriver g(engine::Size(640, 960));
     g.launch();
     ASSERT_TRUE(g.openLevel(4));
     GameLayer* game = g.game();
     ASSERT_TRUE(game->compactLayout);
+    // On a 2:3 screen the buttons shrink with the board and stand on the bar's floor.
+    for (Widget* button : game->propButtons) {
+        EXPECT_FLOAT_EQ(button->getScale(), 0.9f);
+        EXPECT_FLOAT_EQ(button->getPositionY(), button->getContentSize().height * 0.9f / 2 + 10);
+    }
     Prop* refresh = holding(5, 1);
     refresh->setUseIndex(0);
     tapProp(g, 5);

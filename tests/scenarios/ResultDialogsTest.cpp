@@ -284,7 +284,14 @@ TEST_P(MedalTest, WinsFromLevelElevenOnEarnTheirMedal) {
     g.driver().runSeconds(1);
     EXPECT_EQ(shown->getAnimation()->getCurrentMovementID(), c.rest);
     tapIn(g, medal, "Button_fenxiang");
-    ASSERT_TRUE(g.runUntil([&] { return medal->getParent() == nullptr; }, 30));
+    // The medal is freed once it has gone: look for it among the dialog's children instead.
+    ASSERT_TRUE(g.runUntil(
+        [&] {
+            const auto& children = dialog->getChildren();
+            return std::none_of(children.begin(), children.end(),
+                                [](engine::Node* child) { return dynamic_cast<ShareScene*>(child) != nullptr; });
+        },
+        30));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,14 +18,16 @@
 #include "game/data/LevelManage.h"
 #include "game/rules/BigMonster.h"
 #include "game/rules/Monster.h"
+#include "tests/scenarios/Showcase.h"
 #include "tests/support/game/GameDriver.h"
 
 namespace {
 
-// The level that holds every special tile and cell, and the monster and boss levels.
-constexpr int kShowcase = 99;
+// The level that holds every special tile and cell (kept with the test fixtures, and put in the
+// level table in place of level 12 for this test), and the monster and boss levels.
+constexpr int kShowcase = 12;
 constexpr int kMonsterLevel = 61;
-constexpr int kBossLevel = 12;
+constexpr int kBossLevel = 68;
 
 // What the screen shows against the board's state: "" when they agree.
 std::string mismatch(GameLayer* game, const BoardState& expected) {
@@ -146,6 +148,7 @@ TEST(RulesAndScreenTest, EndlessMovesGiveTheSameBoardsScoresAndSaves) {
 
 TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
     GameDriver g;
+    ASSERT_TRUE(showcase::useShowcaseAs(g, kShowcase));
     g.launch();
     ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200));
     Dice dice{11};
@@ -157,7 +160,7 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
     const int played[] = {1, 2, 3, 4, 5, 6, 8, 9, kShowcase, kMonsterLevel, kBossLevel};
     // Every level was won before and the first defeats were explained: no tutorial holds a swipe
     // back, puts the next tile in place or waits for a tap.
-    GameTools::saveIntForKey("maxLevel", kShowcase);
+    GameTools::saveIntForKey("maxLevel", kBossLevel);
     for (int level : played) {
         const std::string n = std::to_string(level);
         GameTools::saveStringForKey("levelinfo" + n, n + ",1,0,1,5,1");

@@ -21,6 +21,9 @@ constexpr double kOrder = 0.3;
 constexpr double kScore = 0.01;
 constexpr double kWin = 1e6;
 constexpr double kLoss = -1e6;
+// A win one move sooner outweighs any points a later one could add: on a timed level the clock
+// stands still on the copies, and only this keeps the bot from putting off a sure win.
+constexpr double kSooner = 1e4;
 
 }  // namespace
 
@@ -107,8 +110,8 @@ double LevelBot::worth(const BoardState& b) const {
 
 double LevelBot::after(const BoardState& board, const MoveOutcome& out, int depth) {
     if (out.won()) {
-        return kWin + BoardRules::kStepPoints * board.stepsLeft + BoardRules::kSecondPoints * board.secondsLeft +
-               board.score;
+        return kWin + kSooner * depth + BoardRules::kStepPoints * board.stepsLeft +
+               BoardRules::kSecondPoints * board.secondsLeft + board.score;
     }
     if (out.lostReason() >= 0) return kLoss + worth(board);
     return lookAhead(board, depth);

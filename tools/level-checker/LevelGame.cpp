@@ -28,13 +28,17 @@ GameResult LevelGame::play(const BoardState& start, const GamePlan& plan) {
 
     // The clock's second and the timed tile come between swipes: a swipe every 1 / pace seconds,
     // from the moment the clock starts. A second and a tile due at once come in that order, as
-    // their timers were started.
+    // their timers were started, and both before a swipe due at the same time. "At once" is within
+    // half a frame, as the screen's timers see it (their interval is a float, and a swipe cannot
+    // fall between frames); the times are counted, not summed.
     const bool timeLimit = b.limitKind == kLimitTime;
     const bool timedSpawn = b.spawn.timed && plan.timedSpawnSeconds > 0;
     const double never = std::numeric_limits<double>::infinity();
-    double nextSecond = timeLimit ? 1.0 : never;
-    double nextSpawn = timedSpawn ? plan.timedSpawnSeconds : never;
+    long seconds = 0, spawns = 0;
+    const auto nextSecondAt = [&] { return timeLimit ? static_cast<double>(seconds + 1) : never; };
+    const auto nextSpawnAt = [&] { return timedSpawn ? (spawns + 1) * plan.timedSpawnSeconds : never; };
     const double pace = plan.pace > 0 ? plan.pace : 1.0;
+    constexpr double kAtOnce = 1.0 / 120;
 
     const auto finish = [&](GameResult::End end) {
         r.end = end;
@@ -63,13 +67,13 @@ GameResult LevelGame::play(const BoardState& start, const GamePlan& plan) {
 
     for (;;) {
         const double now = r.swipes / pace;
-        while (std::min(nextSecond, nextSpawn) <= now) {
-            if (nextSecond <= nextSpawn) {
+        while (std::min(nextSecondAt(), nextSpawnAt()) <= now + kAtOnce) {
+            if (nextSecondAt() <= nextSpawnAt() + kAtOnce) {
                 BoardRules(b, out).updateTime();
-                nextSecond += 1;
+                ++seconds;
             } else {
                 BoardRules(b, out).continuousAddTiled();
-                nextSpawn += plan.timedSpawnSeconds;
+                ++spawns;
                 for (const BoardEvent& e : out.events) r.timedTiles += e.kind == BoardEvent::Kind::Spawn ? 1 : 0;
             }
             if (out.won()) return finish(GameResult::End::Won);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "game/app/LoadingScene.h"
 #include "game/board/BoardRules.h"
@@ -91,8 +92,10 @@ bool ScreenReplay::openLevel(const LevelSetup& setup, std::string& problem) {
             return false;
         }
     }
+    timersStarted = 0;
     if (!runUntil(
-            [game] {
+            [this, game] {
+                if (!timersStarted && game->timersRunning()) timersStarted = screen.driver().frame();
                 return game->getGameState() == kPlaying && !game->isTouchLocked() &&
                        !game->getChildByTag(kTouchBlocker);
             },
@@ -103,8 +106,20 @@ bool ScreenReplay::openLevel(const LevelSetup& setup, std::string& problem) {
     return true;
 }
 
-void ScreenReplay::swipeAndSettle(MoveDir dir) {
-    screen.swipe(dir);
+void ScreenReplay::swipeAndSettle(MoveDir dir, bool atOnce) {
+    if (atOnce) {
+        // The whole touch in one frame, so that the move lands in the frame after the choice.
+        const engine::Size win = engine::Director::getInstance()->getWinSize();
+        const engine::Vec2 from(win.width / 2, win.height / 2);
+        static const engine::Vec2 kSteps[] = {engine::Vec2(0, 200), engine::Vec2(0, -200), engine::Vec2(-200, 0),
+                                              engine::Vec2(200, 0)};
+        engine::EventDispatcher* input = engine::Director::getInstance()->getEventDispatcher();
+        input->queueTouch(engine::TouchPhase::Began, from);
+        input->queueTouch(engine::TouchPhase::Ended, from + kSteps[dir]);
+        runFrames(1);
+    } else {
+        screen.swipe(dir);
+    }
     GameLayer* game = screen.game();
     runUntil(
         [game] {
@@ -133,14 +148,19 @@ bool ScreenReplay::play(const LevelSetup& setup, const BoardState& start, const 
     const std::string level = "level " + std::to_string(setup.level);
     LevelBot bot(start, plan.bot, plan.playerSeed);
     const double framesPerSwipe = 60.0 / (plan.pace > 0 ? plan.pace : 1.0);
-    const unsigned long first = screen.driver().frame();
+    // The checker counts the swipes' times from the start of the level's timers: a swipe and a
+    // timed tile or second due close together come in the same order here only from there.
+    const unsigned long first = clock && timersStarted ? timersStarted : screen.driver().frame();
     // A game on screen is given twice the swipes it took in the checker.
     const size_t most = expected.played.size() * 2 + 10;
     bool rulesWon = false;
     BoardState rules;
     for (size_t k = 0; k < most; ++k) {
         if (clock) {
-            const unsigned long due = first + static_cast<unsigned long>(std::lround(k * framesPerSwipe));
+            // The swipe is chosen a frame after its time, when every timer due by then has fired,
+            // even one that its running sum of frame times fires a frame late; it lands in the next
+            // frame, before any timer due after it, as the checker has it.
+            const unsigned long due = first + static_cast<unsigned long>(std::lround(k * framesPerSwipe)) + 1;
             while (screen.driver().frame() < due && game->getGameState() == kPlaying) runFrames(1);
         }
         if (game->getGameState() != kPlaying) break;
@@ -154,7 +174,7 @@ bool ScreenReplay::play(const LevelSetup& setup, const BoardState& start, const 
         rules = before;
         MoveOutcome out;
         BoardRules(rules, out).moveAll(dir);
-        swipeAndSettle(dir);
+        swipeAndSettle(dir, clock);
         // A winning swipe goes on into the win's conversion on screen; its board is compared after it.
         if (!clock && !out.won() && game->getBoard() != rules) {
             problem = level + ": after swipe " + std::to_string(k + 1) + " (" + kDirNames[dir] +

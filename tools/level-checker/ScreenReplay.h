@@ -30,11 +30,15 @@ private:
     bool play(const LevelSetup& setup, const BoardState& start, const GamePlan& plan, const GameResult& expected,
               std::string& problem, const std::string& picture);
     bool openLevel(const LevelSetup& setup, std::string& problem);
-    // Swipes and waits until the move and its checks have been shown.
-    void swipeAndSettle(MoveDir dir);
+    // Swipes and waits until the move and its checks have been shown; `atOnce`: the touch begins
+    // and ends in one frame.
+    void swipeAndSettle(MoveDir dir, bool atOnce);
     void runFrames(int n);
     bool runUntil(const std::function<bool()>& condition, int maxFrames);
 
     GameDriver screen;
     std::vector<std::string> assetDirs;
+    // The frame in which the level's clock or timed tiles started, 0 when they did not: the
+    // checker's time 0.
+    unsigned long timersStarted = 0;
 };

@@ -342,11 +342,11 @@ TEST(BoardBuildTest, TallBoardsScrollOnceNoGemIsLeft) {
     EXPECT_EQ(board.layer()->getBoard().endRow, 8);
 }
 
-// The shipped tall level: its only gem sits in a cloud at row 1, and the board climbs once a merge
-// beside the cloud has broken it.
+// A tall meadow: its only gem sits in a cloud at row 1, and the board climbs once a merge beside the
+// cloud has broken it.
 TEST(BoardBuildTest, TheTallMeadowClimbsOnceItsCloudIsBroken) {
     BoardFixture board;
-    board.load(22);  // map/guan6.tmx
+    board.load(22);  // map/meadow.tmx
     GameLayer* layer = board.layer();
     ASSERT_EQ(layer->getBoard().rows, 9);
     ASSERT_EQ(layer->getBoard().scrollMode, 1);

@@ -146,8 +146,8 @@ protected:
     void useTable(const std::string& records) {
         dir = std::filesystem::temp_directory_path() / ("mm-refresh-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "xml");
-        std::ofstream(dir / "xml" / "refresh_num.xml")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RECORDS>\n" << records << "</RECORDS>\n";
+        std::ofstream(dir / "xml" / "refresh_num.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RECORDS>\n"
+                                                       << records << "</RECORDS>\n";
         engine::FileUtils::getInstance().setSearchPaths({dir.string(), testing_support::TestDriver::sourceAssetRoot()});
     }
     void TearDown() override {

@@ -10,6 +10,9 @@
 #include "engine/core/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 #include "game/data/GameTools.h"
 #include "tests/support/TestDriver.h"
 
@@ -155,3 +158,35 @@ TEST(GameToolsTest, ScreenshotsAreWrittenOnlyForExactPictureNames) {
 }
 
 }  // namespace
+
+TEST(GameToolsTest, APromptShowsTheAskedPieceAndNoBubbleForAnEmptyText) {
+    testing_support::TestDriver driver;
+    engine::Scene* scene = engine::Scene::create();
+    driver.runScene(scene);
+    struct Case {
+        const char* text;
+        int index;
+        const char* shown;  // null: no bubble
+    };
+    const Case cases[] = {
+        {"Tap a tile to smash it,Pick a tile", 0, "Tap a tile to smash it"},
+        {"Tap a tile to smash it,Pick a tile", 1, "Pick a tile"},
+        {"Only one", 1, nullptr},
+        {"", 0, nullptr},
+        {",", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        engine::Node* bar = engine::Node::create();
+        scene->addChild(bar);
+        GameTools::prompt(bar, engine::Vec2(100, 100), 2, 0, c.text, c.index);
+        auto* bubble = dynamic_cast<engine::ui::Widget*>(bar->getChildByTag(33));
+        if (!c.shown) {
+            EXPECT_EQ(bubble, nullptr) << '"' << c.text << '"';
+            continue;
+        }
+        ASSERT_NE(bubble, nullptr) << c.text;
+        auto* info = dynamic_cast<engine::ui::Text*>(engine::ui::Helper::seekWidgetByName(bubble, "Label_info"));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->getString(), c.shown);
+    }
+}

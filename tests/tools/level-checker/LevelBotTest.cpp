@@ -39,9 +39,12 @@ TEST_F(LevelBotTest, TheBotCannotSeeWhereTheNextTileFalls) {
 
 TEST_F(LevelBotTest, TheBotTakesTheSwipeThatWins) {
     useShippedLevels();
-    // Two 8s side by side make the 16 the level wants; a swipe up or down merges nothing.
-    const BoardState b = board(R"(board 4 4
-limit steps steps 10 seconds 0 frozen 0
+    // Two 8s side by side make the 16 the level wants; a swipe up or down merges nothing. On a timed
+    // level the clock stands still on the bot's copies, and the win must come now all the same,
+    // not after a few more merges for their points.
+    for (const char* limit : {"limit steps steps 10 seconds 0", "limit time steps 0 seconds 30"}) {
+        SCOPED_TRACE(limit);
+        const BoardState b = board(std::string("board 4 4\n") + limit + R"( frozen 0
 stars 10 20 30
 spawn on start 0 timed 0
 odds 90 10
@@ -51,15 +54,18 @@ goal 11 16 1
 tile 0 0 level 3
 tile 0 1 level 3
 tile 0 2 level 1
-tile 0 3 level 2
+tile 0 3 level 1
+tile 1 2 level 1
+tile 1 3 level 1
 )");
-    LevelBot bot(b, LevelBot::Options(), 1);
-    const MoveDir dir = bot.choose(b);
-    EXPECT_TRUE(dir == MOVE_LEFT || dir == MOVE_RIGHT) << dir;
-    BoardState after = b;
-    MoveOutcome out;
-    BoardRules(after, out).moveAll(dir);
-    EXPECT_TRUE(out.won());
+        LevelBot bot(b, LevelBot::Options(), 1);
+        const MoveDir dir = bot.choose(b);
+        EXPECT_TRUE(dir == MOVE_LEFT || dir == MOVE_RIGHT) << dir;
+        BoardState after = b;
+        MoveOutcome out;
+        BoardRules(after, out).moveAll(dir);
+        EXPECT_TRUE(out.won());
+    }
 }
 
 TEST_F(LevelBotTest, OnABoardWhereNothingSlidesBothPlayersSwipeWhereItHasNotBumped) {

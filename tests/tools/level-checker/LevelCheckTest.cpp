@@ -71,7 +71,7 @@ TEST_F(LevelCheckTest, LevelsThatCannotBeWonOrReadAreToldApart) {
 
 TEST_F(LevelCheckTest, EveryLevelOfTheTableIsFoundInOrder) {
     useTestLevels();
-    EXPECT_EQ(LevelSetup::recordedLevels(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(LevelSetup::recordedLevels(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 }  // namespace

@@ -51,6 +51,20 @@ TEST_F(LevelGameTest, TimedTilesComeBetweenTheSwipesAtTheirInterval) {
     }
 }
 
+TEST_F(LevelGameTest, ATimedTileDueWithASwipeComesBeforeIt) {
+    useTestLevels();
+    // A tile every 0.6 s and a swipe every 2 / 3 s: the tenth tile and the tenth swipe are both due
+    // at 6 s, though ten of the level's 0.6 s (a float) add up to a little more.
+    const LevelSetup setup = load(8);
+    CheckerOptions options;
+    options.pace = 1.5;
+    const GamePlan plan = LevelCheck::planFor(setup, options, 1, GamePlan::Player::Bot);
+    const GameResult r = LevelGame::play(setup.startBoard(setup.boardSeed(1), 1), plan);
+    EXPECT_EQ(r.end, GameResult::End::OutOfSteps);
+    ASSERT_EQ(r.swipes, 10);
+    EXPECT_EQ(r.timedTiles, 10);
+}
+
 TEST_F(LevelGameTest, AWinEndsWithTheRulesOwnConversionAndStars) {
     useTestLevels();
     const LevelSetup setup = load(4);  // a 16 in twenty steps

@@ -101,9 +101,8 @@ void BagScene::showItems() {
         if (auto* count = dynamic_cast<engine::ui::TextAtlas*>(seek(item, "AtlasLabel_num"))) {
             count->setString(std::to_string(prop->getNum()));
         }
-        item->setPosition(templ->getPosition() +
-                          Vec2(static_cast<float>(k % kItemsPerRow) * kItemPitch,
-                               -static_cast<float>(k / kItemsPerRow) * kItemPitch));
+        item->setPosition(templ->getPosition() + Vec2(static_cast<float>(k % kItemsPerRow) * kItemPitch,
+                                                      -static_cast<float>(k / kItemsPerRow) * kItemPitch));
         item->addTouchEventListener(
             [this](engine::Ref* sender, Widget::TouchEventType type) { itemEvent(sender, static_cast<int>(type)); });
         box->addChild(item, templ->getLocalZOrder());
@@ -130,9 +129,9 @@ void BagScene::showBubble(Widget* item) {
     bubble->setScale(0.1f);
     const engine::Size size = item->getContentSize();
     bubble->setPosition(item->getPosition() + Vec2(size.width * 2 / 5, size.height * 4 / 5));
-    bubble->runAction(engine::Sequence::create(
-        engine::EaseSineOut::create(engine::ScaleTo::create(0.15, 1.0f)), engine::DelayTime::create(2),
-        engine::ScaleTo::create(0.15, 0.15f), engine::Hide::create()));
+    bubble->runAction(engine::Sequence::create(engine::EaseSineOut::create(engine::ScaleTo::create(0.15, 1.0f)),
+                                               engine::DelayTime::create(2), engine::ScaleTo::create(0.15, 0.15f),
+                                               engine::Hide::create()));
     SXmlManage* tables = SXmlManage::getInstance();
     const std::string* name = tables->getXmlCCStringForName("xml/daoju.xml", std::to_string(id), "name");
     const std::string* info = tables->getXmlCCStringForName("xml/daoju.xml", std::to_string(id), "firsthint");

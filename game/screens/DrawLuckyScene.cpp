@@ -90,8 +90,8 @@ int weightedDraw(const char* path, int count, const std::string& column) {
     if (total <= 0) return 0;
     if (total != 1000) {
         engine::logOnce(std::string(path) + ":" + column, std::string(path) + ": the weights of \"" + column +
-                                                               "\" add up to " + std::to_string(total) +
-                                                               ", not 1000; draws are spread over what they have");
+                                                              "\" add up to " + std::to_string(total) +
+                                                              ", not 1000; draws are spread over what they have");
         r %= total;
     }
     int sum = 0;
@@ -575,19 +575,19 @@ void DrawLuckyScene::presentPrize() {
 
 void DrawLuckyScene::prizeHome(int type) {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    engine::Node* target = type == kGoldType ? static_cast<engine::Node*>(goldLabel)
+    engine::Node* target = type == kGoldType     ? static_cast<engine::Node*>(goldLabel)
                            : type == kSilverType ? static_cast<engine::Node*>(silverLabel)
                                                  : static_cast<engine::Node*>(bag);
     if (target == bag && bag) bag->setVisible(true);
     auto settle = engine::CallFunc::create([this, type] {
         if (bag) {
-            bag->runAction(
-                engine::Sequence::create(engine::EaseSineOut::create(engine::ScaleTo::create(0.1, 1.3f)),
-                                         engine::EaseSineIn::create(engine::ScaleTo::create(0.2, 1.0f))));
+            bag->runAction(engine::Sequence::create(engine::EaseSineOut::create(engine::ScaleTo::create(0.1, 1.3f)),
+                                                    engine::EaseSineIn::create(engine::ScaleTo::create(0.2, 1.0f))));
         }
         runAction(engine::Sequence::create(engine::DelayTime::create(0.1), engine::CallFunc::create([this, type] {
                                                if (type == kGoldType || type == kSilverType) {
-                                                   const float interval = 0.6f / static_cast<float>(std::max(1, amount));
+                                                   const float interval =
+                                                       0.6f / static_cast<float>(std::max(1, amount));
                                                    schedule([this](float dt) { countTick(dt); }, interval, kCountKey);
                                                } else if (bag) {
                                                    bag->setVisible(false);
@@ -604,9 +604,8 @@ void DrawLuckyScene::prizeHome(int type) {
     icon->setPosition(win.width / 2, win.height * 3 / 4);
     icon->setScale(1.5f);
     addChild(icon, kPrizeZ);
-    const Vec2 home = convertToNodeSpace(type == kGoldType || type == kSilverType
-                                             ? target->convertToWorldSpace(Vec2::ZERO)
-                                             : worldCentre(target));
+    const Vec2 home = convertToNodeSpace(
+        type == kGoldType || type == kSilverType ? target->convertToWorldSpace(Vec2::ZERO) : worldCentre(target));
     icon->runAction(engine::Sequence::create(
         engine::Spawn::create(engine::ScaleTo::create(0.5, 0.1f),
                               engine::EaseExponentialOut::create(engine::MoveTo::create(0.5, home))),

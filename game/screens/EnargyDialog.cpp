@@ -111,7 +111,8 @@ void EnargyDialog::updateTili() {
 void EnargyDialog::updateNum() {
     if (!layout) return;
     for (int i = 0; i < kPotionSlots; ++i) {
-        auto* count = dynamic_cast<engine::ui::Text*>(Helper::seekWidgetByName(layout, "Label_tili" + std::to_string(i)));
+        auto* count =
+            dynamic_cast<engine::ui::Text*>(Helper::seekWidgetByName(layout, "Label_tili" + std::to_string(i)));
         if (count) count->setString(std::to_string(SAdminister::getInstance()->getProp(kFirstPotion + i)->getNum()));
     }
 }

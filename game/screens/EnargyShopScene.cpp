@@ -87,8 +87,9 @@ void EnargyShopScene::setMenuState(bool menuMode) {
     setShown(action, "Panel_goumai", false);
     fillLabel = nullptr;
     if (profile->getEnargy() < profile->getEnargyMax()) {
-        fillLabel = action ? dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(action, "AtlasLabel_bumanjinbi"))
-                           : nullptr;
+        fillLabel =
+            action ? dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(action, "AtlasLabel_bumanjinbi"))
+                   : nullptr;
         if (fillLabel) fillLabel->setString(std::to_string(missing));
         setShown(action, "Panel_buman", true);
         if (!mode) {

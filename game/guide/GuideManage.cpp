@@ -248,6 +248,10 @@ Vec2 GuideManage::propShift(int id) const {
     return button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)) - Vec2(325, 72);
 }
 
+bool GuideManage::tileIn(const Rect& window) const {
+    return gameLayer && gameLayer->touchTiled(Vec2(window.getMidX(), window.getMidY())) != nullptr;
+}
+
 engine::Node* GuideManage::boardStencil(float x, float y, const Vec2* corners, int quads) const {
     engine::DrawNode* stencil = engine::DrawNode::create();
     for (int q = 0; q < quads; ++q) stencil->drawSolidPoly(corners + 4 * q, 4, engine::Color4F(1, 1, 1, 1));

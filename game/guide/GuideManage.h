@@ -111,6 +111,9 @@ private:
     // How far the prop's button stands from the place the scripts draw it at (the bar's middle
     // button, at (325, 72)), so that its window and hand follow it.
     engine::Vec2 propShift(int id) const;
+    // A tile the props can take lies at the middle of a window of the board. A lesson whose window
+    // would show no such tile ends, rather than wait for a touch that can do nothing.
+    bool tileIn(const engine::Rect& window) const;
     // A screen point as a position on the game layer.
     engine::Vec2 onLayer(engine::Vec2 screenPoint) const;
     // A stencil at B(x, y) of filled quadrilaterals in board units.

@@ -190,12 +190,14 @@ bool GuideManage::lockGuide() {
     return true;
 }
 
-// Guide 11: the refresh prop, given and used twice.
+// Guide 11: the refresh prop, given and used twice. Like the other prop lessons it ends at once on
+// a bar without its prop, or when its window would show no tile.
 bool GuideManage::refreshGuide() {
     const Vec2 shift = propShift(kRefresh);
     const Rect cell = boardRect(432, 75, 100, 132);
     switch (step) {
         case 1:
+            if (!gameLayer->getPropButton(kRefresh)) return false;
             gameLayer->giveProp(kRefresh);
             return true;
         case 2: {
@@ -207,6 +209,7 @@ bool GuideManage::refreshGuide() {
             return true;
         }
         case 3:
+            if (!tileIn(cell)) return false;
             showHand(ensurePropHand(), board(480, 135), 2);
             side_(board(188, 152), 0);
             addGuideShade(Rect::ZERO, cell);
@@ -223,6 +226,7 @@ bool GuideManage::refreshGuide() {
             addGuideShade(Rect::ZERO, Rect(Vec2(267, 24) + shift, engine::Size(120, 120)));
             return true;
         case 6:
+            if (!tileIn(cell)) return false;
             if (pet) pet->setVisible(false);
             if (sideBox) sideBox->setVisible(false);
             showHand(ensurePropHand(), board(480, 135), 2);
@@ -301,6 +305,7 @@ bool GuideManage::swapGuide() {
     const engine::Size s = screen();
     switch (step) {
         case 1:
+            if (!gameLayer->getPropButton(kSwap)) return false;
             gameLayer->giveProp(kSwap);
             return true;
         case 2: {
@@ -313,6 +318,7 @@ bool GuideManage::swapGuide() {
             return true;
         }
         case 3:
+            if (!tileIn(boardRect(379, 538, 100, 132)) || !tileIn(boardRect(275, 538, 100, 132))) return false;
             showHand(ensurePropHand(), board(430, 593), 2);
             side_(board(188, 394), 0);
             addGuideShade(Rect::ZERO, boardRect(379, 538, 100, 132));
@@ -396,6 +402,7 @@ bool GuideManage::ballGuide() {
 bool GuideManage::hammerGuide() {
     switch (step) {
         case 1:
+            if (!gameLayer->getPropButton(kHammer)) return false;
             gameLayer->giveProp(kHammer);
             return true;
         case 2: {
@@ -408,6 +415,7 @@ bool GuideManage::hammerGuide() {
             return true;
         }
         case 3:
+            if (!tileIn(boardRect(324, 207, 100, 132))) return false;
             showHand(ensurePropHand(), board(375, 262), 2);
             side_(board(188, 419), 0);
             addGuideShade(Rect::ZERO, boardRect(324, 207, 100, 132));

@@ -25,6 +25,7 @@
 #include "game/guide/GuideLayer.h"
 #include "game/guide/GuideManage.h"
 #include "game/props/Prop.h"
+#include "game/screens/MapScene.h"
 #include "game/screens/PauseScene.h"
 #include "game/screens/ReviveScene.h"
 #include "game/screens/WinScene.h"
@@ -683,6 +684,73 @@ TEST(GuideTest, TheGoalLessonOfLevel33EndsWhenThePanelLeaves) {
     ASSERT_TRUE(botWins(g));
     ASSERT_TRUE(replay(g, 33));
     EXPECT_FALSE(guide->isRunning());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GuideTest, AWinDuringAGuideEndsItAndLeavesTheWinDialogItsTouches) {
+    GameDriver g;
+    ASSERT_TRUE(firstStart(g));
+    ASSERT_EQ(GuideManage::getInstance()->getGuideIndex(), 11);
+    ASSERT_TRUE(winWithTwoEights(g, MOVE_RIGHT));
+    EXPECT_FALSE(GuideManage::getInstance()->isRunning());
+    EXPECT_TRUE(noGuideNodes(g));
+    ASSERT_TRUE(g.driver().tapNode("Button_xiayiguan"));
+    EXPECT_TRUE(g.runUntil([&] { return g.map() && g.map()->isRunning(); }, 900));
+}
+
+TEST(GuideTest, ADefeatDuringAGuideEndsItAndLeavesTheReviveOfferItsTouches) {
+    GameDriver g;
+    ASSERT_TRUE(firstStart(g));
+    ASSERT_EQ(GuideManage::getInstance()->getGuideIndex(), 11);
+    layOut(g, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 2, 0}}, 1);
+    g.swipe(MOVE_RIGHT);
+    ReviveScene* revive = nullptr;
+    ASSERT_TRUE(g.runUntil([&] { return (revive = dialogOn<ReviveScene>(g.game())) != nullptr; }, 400));
+    EXPECT_FALSE(GuideManage::getInstance()->isRunning());
+    EXPECT_TRUE(noGuideNodes(g));
+    EXPECT_FALSE(revive->isGuided());
+    g.driver().runFrames(30);
+    ASSERT_TRUE(g.driver().tapNode("Button_xiaci"));
+    EXPECT_TRUE(g.runUntil([&] { return dialogOn<ReviveScene>(g.game()) == nullptr; }, 60)) << "declined";
+}
+
+TEST(GuideTest, ATaughtSwipeThatCannotMoveLetsAnySwipeThrough) {
+    GameDriver g;
+    ASSERT_TRUE(openGuided(g, 20));
+    GuideManage* guide = GuideManage::getInstance();
+    ASSERT_TRUE(tapShade(g));
+    ASSERT_EQ(guide->getGuideIndex(), 202);
+    // Everything rests on the bottom row: a swipe down moves nothing.
+    layOut(g, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 2, 0}}, 30);
+    g.swipe(MOVE_DOWN);
+    EXPECT_EQ(guide->getGuideIndex(), 202);
+    g.swipe(MOVE_LEFT);
+    EXPECT_EQ(levels(g)[3][0], 1);
+    EXPECT_EQ(levels(g)[3][1], 2);
+    EXPECT_FALSE(guide->isRunning()) << "the move ended the guide's last step";
+}
+
+TEST(GuideTest, APropLessonWhoseTileIsGoneEndsAndLeavesTheBoardToThePlayer) {
+    GameDriver g;
+    ASSERT_TRUE(openGuided(g, 21));
+    GuideManage* guide = GuideManage::getInstance();
+    ASSERT_TRUE(reaches(g, 212, 300));
+    // The tile the lesson would point at is not there any more.
+    BoardState b = g.game()->getBoard();
+    b.tile(1, 3) = TileState();
+    g.game()->setBoard(b);
+    g.driver().runSeconds(0.5);
+    g.driver().tap(propCentre(g, 1));
+    g.driver().runFrames(2);
+    EXPECT_FALSE(guide->isRunning());
+    EXPECT_TRUE(noGuideNodes(g));
+    EXPECT_EQ(g.game()->propState, 1) << "the hammer stays armed for any tile";
+    g.driver().tap(cellCentre(g, 1, 2));
+    g.driver().runSeconds(2);
+    EXPECT_FALSE(g.game()->getBoard().tile(1, 2).present);
 }
 
 }  // namespace

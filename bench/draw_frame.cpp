@@ -93,6 +93,30 @@ BENCHMARK(BM_Draw300TurnedSpritesAnd50Labels)->Unit(benchmark::kMillisecond);
 void BM_Draw300SpritesAnd50LabelsUnderAnInvertedClip(benchmark::State& state) { drawFrames(state, Layout::OverClip); }
 BENCHMARK(BM_Draw300SpritesAnd50LabelsUnderAnInvertedClip)->Unit(benchmark::kMillisecond);
 
+// The least any frame costs in this renderer: one picture the size of the frame, copied.
+void BM_FullscreenCopy(benchmark::State& state) {
+    static const bool installed = sdl::installBackend();
+    (void)installed;
+    Director* director = Director::getInstance();
+    director->purge();
+    director->setView(View::createWithRect("bench", Rect(0, 0, kWidth, kHeight)));
+    director->getView()->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::FixedWidth);
+    auto renderer = Renderer::createOffscreen(kWidth, kHeight);
+    director->setRenderer(renderer.get());
+    Image picture(kWidth, kHeight, Color4B(178, 224, 246, 255));
+    for (int y = 0; y < kHeight; ++y) picture.setPixel(y % kWidth, y, Color4B(250, 200, 90, 255));
+    Sprite* frame = Sprite::createWithTexture(Texture2D::createWithImage(picture));
+    frame->setAnchorPoint(Vec2::ZERO);
+    Scene* scene = Scene::create();
+    scene->addChild(frame);
+    director->runWithScene(scene);
+    director->mainLoop(1.0 / 60);
+    for (auto _ : state) director->mainLoop(1.0 / 60);
+    director->purge();
+    director->setRenderer(nullptr);
+}
+BENCHMARK(BM_FullscreenCopy)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

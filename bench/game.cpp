@@ -13,6 +13,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Renderer.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/app/BeginScene.h"
 #include "game/app/LoadingScene.h"
 #include "game/board/BoardState.h"
@@ -79,14 +80,16 @@ struct Game {
 };
 
 // Swipes and steps frames until the move and its after-move checks are done. A game that ends
-// starts again from the board it began with, the board's random numbers moved on, as a new game
-// would.
+// (or whose steps ran out) starts again from the board it began with, the board's random numbers
+// moved on, as a new game would, without the dialogs its end was about to open.
 void wholeMove(Game& game, int direction) {
     GameLayer* layer = game.driver.game();
     if (!game.start) game.start = layer->getBoard();
     game.driver.swipe(static_cast<MoveDir>(direction));
     game.driver.runUntil([&] { return !layer->isTouchLocked() || layer->getGameState() != 1; }, 600);
-    if (layer->getGameState() != 1 || layer->isOver()) {
+    if (layer->getGameState() != 1 || layer->isOver() || layer->isTouchLocked()) {
+        layer->unschedule("GameLayer::defeat");
+        layer->stopAllActions();
         for (engine::Node* child : std::vector<engine::Node*>(layer->getChildren())) {
             if (child->getTag() >= 1 && child->getTag() <= 8) child->removeFromParent();
         }
@@ -99,17 +102,24 @@ void wholeMove(Game& game, int direction) {
     }
 }
 
-void BM_FrameTitle(benchmark::State& state) {
+// Each screen's frame drawn by the off-screen renderer, and (`Update`) the same frame drawn nowhere:
+// what the engine and the game cost apart from the software rasterizer.
+void frameTitle(benchmark::State& state, bool drawn) {
     Game game;
     if (!game.titleReady()) return state.SkipWithError("no title");
+    if (!drawn) Director::getInstance()->setRenderer(nullptr);
     for (auto _ : state) Director::getInstance()->mainLoop(1.0 / 60);
 }
+void BM_FrameTitle(benchmark::State& state) { frameTitle(state, true); }
 BENCHMARK(BM_FrameTitle)->Unit(benchmark::kMillisecond);
+void BM_FrameTitleUpdate(benchmark::State& state) { frameTitle(state, false); }
+BENCHMARK(BM_FrameTitleUpdate)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameEndlessRest(benchmark::State& state) {
+void frameEndlessRest(benchmark::State& state, bool drawn) {
     Game game;
     if (!game.toEndless()) return state.SkipWithError("no endless game");
     game.driver.driver().runFrames(120);
+    if (!drawn) Director::getInstance()->setRenderer(nullptr);
     long allocations = 0;
     for (auto _ : state) {
         const long before = g_allocations.load();
@@ -118,11 +128,15 @@ void BM_FrameEndlessRest(benchmark::State& state) {
     }
     state.counters["alloc_per_frame"] = static_cast<double>(allocations) / state.iterations();
 }
+void BM_FrameEndlessRest(benchmark::State& state) { frameEndlessRest(state, true); }
 BENCHMARK(BM_FrameEndlessRest)->Unit(benchmark::kMillisecond);
+void BM_FrameEndlessRestUpdate(benchmark::State& state) { frameEndlessRest(state, false); }
+BENCHMARK(BM_FrameEndlessRestUpdate)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameEndlessMove(benchmark::State& state) {
+void frameEndlessMove(benchmark::State& state, bool drawn) {
     Game game;
     if (!game.toEndless()) return state.SkipWithError("no endless game");
+    if (!drawn) Director::getInstance()->setRenderer(nullptr);
     int direction = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -138,23 +152,49 @@ void BM_FrameEndlessMove(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 3);
 }
+void BM_FrameEndlessMove(benchmark::State& state) { frameEndlessMove(state, true); }
 BENCHMARK(BM_FrameEndlessMove)->Unit(benchmark::kMillisecond);
+void BM_FrameEndlessMoveUpdate(benchmark::State& state) { frameEndlessMove(state, false); }
+BENCHMARK(BM_FrameEndlessMoveUpdate)->Unit(benchmark::kMicrosecond);
 
-void movesPerSecond(benchmark::State& state, int level, const char* content = nullptr) {
+// Whole moves through the screen, drawn nowhere. Played fast, the frames in which nothing but
+// motion happens run as one step, and the saves are held and committed together, as the program
+// does.
+void movesPerSecond(benchmark::State& state, int level, bool fast, const char* content = nullptr) {
     Game game(content);
     const bool ready = level == 0 ? game.toEndless() : game.toLevel(level);
     if (!ready) return state.SkipWithError("no board");
     Director::getInstance()->setRenderer(nullptr);
+    game.driver.driver().setFastForward(fast);
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    store.holdWrites(fast);
     int direction = 0;
-    for (auto _ : state) wholeMove(game, direction++ % 4);
+    long allocations = 0;
+    const unsigned long firstStep = Director::getInstance()->getTotalFrames();
+    for (auto _ : state) {
+        const long before = g_allocations.load();
+        wholeMove(game, direction++ % 4);
+        allocations += g_allocations.load() - before;
+        if (fast && direction % 4096 == 0) store.commitHeld();
+    }
+    store.holdWrites(false);
     state.SetItemsProcessed(state.iterations());
+    state.counters["alloc_per_move"] = static_cast<double>(allocations) / state.iterations();
+    state.counters["steps_per_move"] =
+        static_cast<double>(Director::getInstance()->getTotalFrames() - firstStep) / state.iterations();
 }
-void BM_MovesEndless4x4(benchmark::State& state) { movesPerSecond(state, 0); }
+void BM_MovesEndless4x4(benchmark::State& state) { movesPerSecond(state, 0, false); }
 BENCHMARK(BM_MovesEndless4x4)->Unit(benchmark::kMillisecond);
 void BM_MovesCampaign6x9(benchmark::State& state) {
-    movesPerSecond(state, 19, MM_BENCH_FIXTURE_DIR "catalogue");
+    movesPerSecond(state, 19, false, MM_BENCH_FIXTURE_DIR "catalogue");
 }
 BENCHMARK(BM_MovesCampaign6x9)->Unit(benchmark::kMillisecond);
+void BM_MovesEndless4x4Fast(benchmark::State& state) { movesPerSecond(state, 0, true); }
+BENCHMARK(BM_MovesEndless4x4Fast)->Unit(benchmark::kMillisecond);
+void BM_MovesCampaign6x9Fast(benchmark::State& state) {
+    movesPerSecond(state, 19, true, MM_BENCH_FIXTURE_DIR "catalogue");
+}
+BENCHMARK(BM_MovesCampaign6x9Fast)->Unit(benchmark::kMillisecond);
 
 void BM_Startup(benchmark::State& state) {
     for (auto _ : state) {
@@ -175,6 +215,21 @@ void BM_Startup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Startup)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same start-up drawn nowhere: the engine and the game alone, with the frames the title's first
+// load takes (it loads a piece a frame).
+void BM_StartupUpdate(benchmark::State& state) {
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        Game game;
+        Director::getInstance()->setRenderer(nullptr);
+        const unsigned long firstFrame = Director::getInstance()->getTotalFrames();
+        if (!game.titleReady()) return state.SkipWithError("no title");
+        state.counters["startup_update_cpu_ms"] = (cpuSeconds() - start) * 1000;
+        state.counters["frames_to_title"] = static_cast<double>(Director::getInstance()->getTotalFrames() - firstFrame);
+    }
+}
+BENCHMARK(BM_StartupUpdate)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_EndlessRunMemory(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages Merge Meadow builds, runs and tests with; skips those already there.
 # The JDK builds libmerge-meadow.so (its JNI headers) and runs the JVM test.
-# With "fuzz", also clang and its libFuzzer runtime for scripts/fuzz.
+# With "fuzz", also clang and its libFuzzer runtime for scripts/fuzz; with "bench", the virtual X
+# display scripts/bench measures the window in.
 set -eu
 
 PACKAGES="
@@ -28,6 +29,9 @@ default-jdk-headless
 "
 if [ "${1:-}" = "fuzz" ]; then
     PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+fi
+if [ "${1:-}" = "bench" ]; then
+    PACKAGES="$PACKAGES xvfb xauth"
 fi
 
 missing=""

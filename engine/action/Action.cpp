@@ -12,4 +12,6 @@ void Action::stop() { _target = nullptr; }
 
 void Action::update(float) {}
 
+double FiniteTimeAction::nextEventAfter(double) const { return _duration; }
+
 }  // namespace engine

@@ -21,6 +21,13 @@ public:
     // Sets the state at progress t, 0 at the start and 1 at the end.
     virtual void update(float t);
     virtual bool isDone() const = 0;
+    // Game time until the action next does something besides following its curve (ends, starts its
+    // next part, shows or hides its node): frames before then may be joined into one step without
+    // changing what happens. 0 when that is in its next step.
+    virtual double timeToNextEvent() const { return 0; }
+    // Game time until the action next changes how its node looks; 0 while it moves it. A window
+    // with nothing to show need not draw until then.
+    virtual double timeToNextChange() const { return 0; }
 
     Node* getTarget() const { return _target; }
     Node* getOriginalTarget() const { return _originalTarget; }
@@ -40,6 +47,12 @@ public:
     double getDuration() const { return _duration; }
     void setDuration(double duration) { _duration = duration; }
     FiniteTimeAction* clone() const override = 0;
+    // The first moment later than `t` (seconds from the start; negative before the first step) at
+    // which the action does something besides following its curve: its end, unless it has parts.
+    virtual double nextEventAfter(double t) const;
+    // The first moment from `t` on (seconds from the start; negative before the first step) at
+    // which the action may change its node's look: `t` itself while it moves it.
+    virtual double nextChangeAfter(double t) const { return t; }
 
 protected:
     FiniteTimeAction() = default;

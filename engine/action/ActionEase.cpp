@@ -36,6 +36,17 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
+double ActionEase::nextEventAfter(double t) const {
+    if (!_inner || _inner->nextEventAfter(-1) >= _inner->getDuration()) return _duration;
+    return t;
+}
+
+double ActionEase::nextChangeAfter(double t) const {
+    // Eased, the inner action's still stretches fall at other times: only a still one stays still.
+    if (!_inner || _inner->nextChangeAfter(-1) >= _inner->getDuration()) return _duration;
+    return t;
+}
+
 void ActionEase::update(float t) {
     if (!_inner) return;
     if (t >= 1) {

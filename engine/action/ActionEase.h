@@ -10,6 +10,9 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // An inner action with parts of its own reaches them at eased times: every step may hold one.
+    double nextEventAfter(double t) const override;
+    double nextChangeAfter(double t) const override;
     ActionInterval* getInnerAction() const { return _inner.get(); }
 
 protected:

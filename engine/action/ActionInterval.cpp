@@ -2,6 +2,7 @@
 #include "engine/action/ActionInterval.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Scheduler.h"
 
@@ -10,18 +11,18 @@ namespace engine {
 namespace {
 constexpr double kTolerance = Scheduler::kTimeTolerance;
 
-double longest(const std::vector<FiniteTimeAction*>& actions) {
+double longest(FiniteTimeAction* const* actions, size_t count) {
     double d = 0;
-    for (auto* a : actions) {
-        if (a) d = std::max(d, a->getDuration());
+    for (size_t i = 0; i < count; ++i) {
+        if (actions[i]) d = std::max(d, actions[i]->getDuration());
     }
     return d;
 }
 
-double total(const std::vector<FiniteTimeAction*>& actions) {
+double total(FiniteTimeAction* const* actions, size_t count) {
     double d = 0;
-    for (auto* a : actions) {
-        if (a) d += a->getDuration();
+    for (size_t i = 0; i < count; ++i) {
+        if (actions[i]) d += actions[i]->getDuration();
     }
     return d;
 }
@@ -32,11 +33,22 @@ double total(const std::vector<FiniteTimeAction*>& actions) {
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     _elapsed = 0;
+    _stepped = false;
 }
 
 bool ActionInterval::isDone() const { return _elapsed + kTolerance >= _duration; }
 
+double ActionInterval::timeToNextEvent() const {
+    // Before its first step even what happens at time 0 (a sequence's first callback) is to come.
+    return std::max(0.0, nextEventAfter(_stepped ? _elapsed : -1.0) - _elapsed);
+}
+
+double ActionInterval::timeToNextChange() const {
+    return std::max(0.0, nextChangeAfter(_stepped ? _elapsed : -1.0) - _elapsed);
+}
+
 void ActionInterval::step(double dt) {
+    _stepped = true;
     _elapsed += dt;
     float t = 1;
     if (!isDone()) t = static_cast<float>(std::clamp(_elapsed / _duration, 0.0, 1.0));
@@ -45,18 +57,20 @@ void ActionInterval::step(double dt) {
 
 // ---- Sequence ----
 
-Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(total(actions)) {
+Sequence::Sequence(FiniteTimeAction* const* actions, size_t count) : ActionInterval(total(actions, count)) {
+    _actions.reserve(count);
+    _ends.reserve(count);
     double end = 0;
-    for (auto* a : actions) {
-        if (!a) continue;
-        _actions.emplace_back(a);
-        end += a->getDuration();
+    for (size_t i = 0; i < count; ++i) {
+        if (!actions[i]) continue;
+        _actions.emplace_back(actions[i]);
+        end += actions[i]->getDuration();
         _ends.push_back(end);
     }
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return autoreleased(new Sequence(actions));
+Sequence* Sequence::create(FiniteTimeAction* const* actions, size_t count) {
+    return autoreleased(new Sequence(actions, count));
 }
 
 Sequence* Sequence::clone() const {
@@ -101,15 +115,46 @@ void Sequence::update(float t) {
     }
 }
 
+double Sequence::nextEventAfter(double t) const {
+    double start = 0;
+    for (size_t i = 0; i < _actions.size(); ++i) {
+        const double end = _ends[i];
+        // The part running at `t`: what it does next, or its end, when the next part starts.
+        if (end > t + kTolerance) return std::min(end, start + _actions[i]->nextEventAfter(t - start));
+        start = end;
+    }
+    return _duration;
+}
+
+double Sequence::nextChangeAfter(double t) const {
+    double start = 0;
+    bool running = true;  // the part that runs at `t`; those after it have not started
+    for (size_t i = 0; i < _actions.size(); ++i) {
+        const double end = _ends[i];
+        if (running && end <= t + kTolerance) {
+            start = end;
+            continue;
+        }
+        const double local = running ? t - start : -1.0;
+        const double at = _actions[i]->nextChangeAfter(local);
+        if (at < end - start - kTolerance) return start + std::max(at, running ? local : 0.0);
+        // Unchanged through this part: the next one starts where it ends.
+        running = false;
+        start = end;
+    }
+    return _duration;
+}
+
 // ---- Spawn ----
 
-Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(longest(actions)) {
-    for (auto* a : actions) {
-        if (a) _actions.emplace_back(a);
+Spawn::Spawn(FiniteTimeAction* const* actions, size_t count) : ActionInterval(longest(actions, count)) {
+    _actions.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (actions[i]) _actions.emplace_back(actions[i]);
     }
 }
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return autoreleased(new Spawn(actions)); }
+Spawn* Spawn::create(FiniteTimeAction* const* actions, size_t count) { return autoreleased(new Spawn(actions, count)); }
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
@@ -146,6 +191,22 @@ void Spawn::update(float t) {
             _finished[i] = true;
         }
     }
+}
+
+double Spawn::nextEventAfter(double t) const {
+    double next = _duration;
+    for (const auto& a : _actions) {
+        if (a->getDuration() > t + kTolerance) next = std::min(next, a->nextEventAfter(t));
+    }
+    return next;
+}
+
+double Spawn::nextChangeAfter(double t) const {
+    double next = _duration;
+    for (const auto& a : _actions) {
+        if (a->getDuration() > t + kTolerance) next = std::min(next, std::max(t, a->nextChangeAfter(t)));
+    }
+    return next;
 }
 
 // ---- Repeat ----
@@ -193,6 +254,27 @@ void Repeat::update(float t) {
     }
 }
 
+double Repeat::nextEventAfter(double t) const {
+    const double d = _inner ? _inner->getDuration() : 0;
+    if (d <= 0) return _duration;
+    const double cycle = std::max(0.0, std::floor((t + kTolerance) / d));
+    if (cycle >= _times) return _duration;
+    const double start = cycle * d;
+    return std::min(start + d, start + _inner->nextEventAfter(t - start));
+}
+
+double Repeat::nextChangeAfter(double t) const {
+    const double d = _inner ? _inner->getDuration() : 0;
+    if (d <= 0) return _duration;
+    const double cycle = std::max(0.0, std::floor((t + kTolerance) / d));
+    if (cycle >= _times) return _duration;
+    const double start = cycle * d;
+    const double at = _inner->nextChangeAfter(t - start);
+    if (at < d - kTolerance) return start + std::max(at, t - start);
+    // Unchanged for the rest of this cycle: the next one starts again from the beginning.
+    return std::min(_duration, start + d + std::max(0.0, _inner->nextChangeAfter(-1.0)));
+}
+
 // ---- RepeatForever ----
 
 RepeatForever::RepeatForever(ActionInterval* action) : _inner(action) {}
@@ -210,6 +292,10 @@ void RepeatForever::stop() {
     if (_inner) _inner->stop();
     Action::stop();
 }
+
+double RepeatForever::timeToNextEvent() const { return _inner ? _inner->timeToNextEvent() : 0; }
+
+double RepeatForever::timeToNextChange() const { return _inner ? _inner->timeToNextChange() : 0; }
 
 void RepeatForever::step(double dt) {
     if (!_inner) return;

@@ -6,6 +6,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/base/Ref.h"
+#include "engine/base/SmallBlocks.h"
 
 namespace engine {
 
@@ -15,31 +16,40 @@ public:
     void step(double dt) override;
     // Done in the first frame where the elapsed time reaches the duration (within 1e-6 s).
     bool isDone() const override;
+    double timeToNextEvent() const override;
+    double timeToNextChange() const override;
     double getElapsed() const { return _elapsed; }
     ActionInterval* clone() const override = 0;
 
 protected:
     explicit ActionInterval(double duration) { _duration = duration > 0 ? duration : 0; }
     double _elapsed = 0;
+    bool _stepped = false;  // a first step has been taken since the start
 };
 
 // Runs its parts one after the other; a part that ends mid-frame hands the rest of the frame on.
 class Sequence : public ActionInterval {
 public:
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions) {
+        return create(actions.data(), actions.size());
+    }
+    static Sequence* create(FiniteTimeAction* const* actions, size_t count);
     template <typename... A>
     static Sequence* create(FiniteTimeAction* first, A*... rest) {
-        return create(std::vector<FiniteTimeAction*>{first, rest...});
+        FiniteTimeAction* const parts[] = {first, rest...};
+        return create(parts, 1 + sizeof...(rest));
     }
     Sequence* clone() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    double nextEventAfter(double t) const override;
+    double nextChangeAfter(double t) const override;
 
 private:
-    explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
-    std::vector<RefPtr<FiniteTimeAction>> _actions;
-    std::vector<double> _ends;
+    Sequence(FiniteTimeAction* const* actions, size_t count);
+    std::vector<RefPtr<FiniteTimeAction>, SmallBlockAllocator<RefPtr<FiniteTimeAction>>> _actions;
+    std::vector<double, SmallBlockAllocator<double>> _ends;
     size_t _current = 0;
     bool _currentStarted = false;
 };
@@ -47,20 +57,26 @@ private:
 // Runs its parts together; it ends with the longest.
 class Spawn : public ActionInterval {
 public:
-    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions) {
+        return create(actions.data(), actions.size());
+    }
+    static Spawn* create(FiniteTimeAction* const* actions, size_t count);
     template <typename... A>
     static Spawn* create(FiniteTimeAction* first, A*... rest) {
-        return create(std::vector<FiniteTimeAction*>{first, rest...});
+        FiniteTimeAction* const parts[] = {first, rest...};
+        return create(parts, 1 + sizeof...(rest));
     }
     Spawn* clone() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    double nextEventAfter(double t) const override;
+    double nextChangeAfter(double t) const override;
 
 private:
-    explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
-    std::vector<RefPtr<FiniteTimeAction>> _actions;
-    std::vector<bool> _finished;
+    Spawn(FiniteTimeAction* const* actions, size_t count);
+    std::vector<RefPtr<FiniteTimeAction>, SmallBlockAllocator<RefPtr<FiniteTimeAction>>> _actions;
+    std::vector<bool, SmallBlockAllocator<bool>> _finished;
 };
 
 class Repeat : public ActionInterval {
@@ -70,6 +86,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    double nextEventAfter(double t) const override;
+    double nextChangeAfter(double t) const override;
 
 private:
     Repeat(FiniteTimeAction* action, unsigned int times);
@@ -88,6 +106,8 @@ public:
     void stop() override;
     void step(double dt) override;
     bool isDone() const override { return false; }
+    double timeToNextEvent() const override;
+    double timeToNextChange() const override;
 
 private:
     explicit RepeatForever(ActionInterval* action);
@@ -98,6 +118,8 @@ class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(double duration);
     DelayTime* clone() const override;
+    // A delay changes nothing.
+    double nextChangeAfter(double) const override { return _duration; }
 
 private:
     explicit DelayTime(double duration) : ActionInterval(duration) {}

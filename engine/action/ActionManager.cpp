@@ -2,6 +2,7 @@
 #include "engine/action/ActionManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/action/Action.h"
 #include "engine/scene/Node.h"
@@ -22,7 +23,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     TargetState& state = _targets[target];
     if (state.entries == 0) state.paused = paused;
     ++state.entries;
-    auto e = std::make_unique<Entry>();
+    std::unique_ptr<Entry> e;
+    if (_spare.empty()) {
+        e = std::make_unique<Entry>();
+    } else {
+        e = std::move(_spare.back());
+        _spare.pop_back();
+        *e = Entry();
+    }
     e->action = action;
     e->target = target;
     e->state = &state;
@@ -68,6 +76,12 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
         }
     }
     if (!_updating) compact();
+}
+
+void ActionManager::forgetTarget(Node* target) {
+    removeAllActionsFromTarget(target);
+    auto it = _targets.find(target);
+    if (it != _targets.end() && it->second.entries == 0) _targets.erase(it);
 }
 
 void ActionManager::removeAllActions() {
@@ -128,15 +142,40 @@ void ActionManager::update(double dt) {
     compact();
 }
 
+double ActionManager::timeToNextEvent() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& e : _entries) {
+        if (e->dead || e->state->paused) continue;
+        next = std::min(next, e->action->timeToNextEvent());
+        if (next <= 0) break;
+    }
+    return next;
+}
+
+double ActionManager::timeToNextChange() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& e : _entries) {
+        if (e->dead || e->state->paused) continue;
+        next = std::min(next, e->action->timeToNextChange());
+        if (next <= 0) break;
+    }
+    return next;
+}
+
 void ActionManager::compact() {
     if (!_hasDead) return;
     _hasDead = false;
-    auto dead = [this](const std::unique_ptr<Entry>& e) {
-        if (!e->dead) return false;
-        if (--e->state->entries == 0) _targets.erase(e->target);
-        return true;
-    };
-    _entries.erase(std::remove_if(_entries.begin(), _entries.end(), dead), _entries.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        if (_entries[i]->dead) {
+            --_entries[i]->state->entries;
+            _spare.push_back(std::move(_entries[i]));
+        } else {
+            if (kept != i) _entries[kept] = std::move(_entries[i]);
+            ++kept;
+        }
+    }
+    _entries.resize(kept);
 }
 
 }  // namespace engine

@@ -22,6 +22,8 @@ public:
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     void removeAllActions();
+    // The node is going away: its actions end and what was kept about it goes too.
+    void forgetTarget(Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfRunningActions() const;
@@ -33,6 +35,11 @@ public:
     void beginFrame() { ++_frame; }
     // Steps every action started before this frame; completions fire here, in start order.
     void update(double dt);
+    // Game time until a running action next does something besides following its curve;
+    // infinity when none runs.
+    double timeToNextEvent() const;
+    // Game time until a running action next changes how something looks.
+    double timeToNextChange() const;
 
 private:
     struct TargetState {
@@ -50,6 +57,8 @@ private:
     void compact();
 
     std::vector<std::unique_ptr<Entry>> _entries;
+    // Entries and targets are kept for the next actions: a running game allocates none for them.
+    std::vector<std::unique_ptr<Entry>> _spare;
     std::unordered_map<const Node*, TargetState> _targets;
     unsigned long _frame = 0;
     bool _updating = false;

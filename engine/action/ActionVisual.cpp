@@ -1,8 +1,10 @@
 // Fade, tint and blink actions.
 #include "engine/action/ActionVisual.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/Scheduler.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -60,16 +62,25 @@ void Blink::stop() {
     ActionInterval::stop();
 }
 
+double Blink::nextEventAfter(double t) const {
+    if (_times <= 0) return _duration;
+    const double half = _duration / (2.0 * _times);
+    if (half <= 0) return _duration;
+    const double next = (std::floor((t + Scheduler::kTimeTolerance) / half) + 1) * half;
+    return std::min(_duration, std::max(0.0, next));
+}
+
 void Blink::update(float t) {
     if (!_target) return;
     if (t >= 1 || _times == 0) {
         _target->setVisible(_originalVisible);
         return;
     }
-    // Each blink is one hidden half and one shown half.
-    const float slice = 1.0f / _times;
-    const float m = std::fmod(t, slice);
-    _target->setVisible(m > slice / 2);
+    // Each blink is one hidden half and one shown half; a half begins in the first frame that
+    // reaches it, as an action ends.
+    const double half = _duration / (2.0 * _times);
+    const double halves = half > 0 ? std::floor((t * _duration + Scheduler::kTimeTolerance) / half) : 0;
+    _target->setVisible(static_cast<long>(halves) % 2 == 1);
 }
 
 }  // namespace engine

@@ -60,6 +60,9 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // Each half blink shows or hides the node.
+    double nextEventAfter(double t) const override;
+    double nextChangeAfter(double t) const override { return nextEventAfter(t); }
 
 private:
     Blink(double duration, int times) : ActionInterval(duration), _times(times > 0 ? times : 0) {}

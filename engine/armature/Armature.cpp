@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
@@ -64,10 +65,13 @@ Armature::Armature(std::shared_ptr<const ArmatureData> data)
 
 void Armature::onEnter() {
     Node::onEnter();
-    Director::getInstance()->addFrameStep(this, [this](double dt) { _animation->advance(dt); });
+    Director::getInstance()->addFrameStep(
+        this, [this](double dt) { _animation->advance(dt); }, [this] { return _animation->timeToNextEvent(); },
+        [this] { return _animation->timeToNextChange(); });
 }
 
 void Armature::onExit() {
+    _animation->wake();
     Director::getInstance()->removeFrameStep(this);
     Node::onExit();
 }
@@ -118,12 +122,33 @@ void Armature::showMovement(int index) {
         addChild(nodes.root.get());
     }
     nodes.root->setVisible(true);
+    nodes.heldKey.assign(nodes.tracks.size(), -1);
+}
+
+double Armature::framesToNextPoseChange(double frame) const {
+    if (_shownMovement < 0) return std::numeric_limits<double>::infinity();
+    const MovementData& movement = _data->movements[static_cast<size_t>(_shownMovement)];
+    double next = std::numeric_limits<double>::infinity();
+    for (const TrackData& track : movement.tracks) {
+        const std::vector<KeyFrameData>& keys = track.keys;
+        auto to = std::upper_bound(keys.begin(), keys.end(), frame,
+                                   [](double f, const KeyFrameData& key) { return f < key.frame; });
+        if (to == keys.end()) continue;
+        if (to != keys.begin()) {
+            const KeyFrameData& from = *(to - 1);
+            const bool same = from.position == to->position && from.scaleX == to->scaleX && from.scaleY == to->scaleY &&
+                              from.rotation == to->rotation && from.opacity == to->opacity && from.color == to->color;
+            if (!same && from.ease != KeyEase::Hold) return 0;
+        }
+        next = std::min(next, to->frame - frame);
+    }
+    return next;
 }
 
 void Armature::applyPose(double frame) {
     if (_shownMovement < 0) return;
     const MovementData& movement = _data->movements[static_cast<size_t>(_shownMovement)];
-    const MovementNodes& nodes = _movementNodes[static_cast<size_t>(_shownMovement)];
+    MovementNodes& nodes = _movementNodes[static_cast<size_t>(_shownMovement)];
     for (size_t i = 0; i < movement.tracks.size(); ++i) {
         const std::vector<KeyFrameData>& keys = movement.tracks[i].keys;
         // The first key after the frame; the pose comes from the key before it.
@@ -135,6 +160,10 @@ void Armature::applyPose(double frame) {
         if (&to != &from) {
             t = applyKeyEase(from.ease, static_cast<float>((frame - from.frame) / (to.frame - from.frame)));
         }
+        // Held on one key, the track looks as it did: a board at rest poses nothing again.
+        const int held = t == 0 ? static_cast<int>(&from - keys.data()) : -1;
+        if (held >= 0 && nodes.heldKey[i] == held) continue;
+        nodes.heldKey[i] = held;
         Node* track = nodes.tracks[i].get();
         track->setPosition(Vec2(lerp(from.position.x, to.position.x, t), lerp(from.position.y, to.position.y, t)));
         track->setScaleX(lerp(from.scaleX, to.scaleX, t));

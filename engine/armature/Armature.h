@@ -43,12 +43,18 @@ private:
     void showMovement(int index);
     // Poses every track of the movement on show at a frame position.
     void applyPose(double frame);
+    // Frames from `frame` until some track of the movement on show looks different: 0 while one
+    // is between two keys that differ, infinity when every track rests on its last key.
+    double framesToNextPoseChange(double frame) const;
 
     std::shared_ptr<const ArmatureData> _data;
     std::unique_ptr<ArmatureAnimation> _animation;
     struct MovementNodes {
         RefPtr<Node> root;
         std::vector<RefPtr<Node>> tracks;
+        // Per track, the key it was last posed holding (-1: none, or between two keys): a track
+        // that holds the same key again is left as it is.
+        std::vector<int> heldKey;
     };
     // Per movement, built when it first plays; each root is a child of this node.
     std::vector<MovementNodes> _movementNodes;

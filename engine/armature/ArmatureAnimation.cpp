@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/armature/Armature.h"
 #include "engine/base/Log.h"
@@ -32,7 +33,21 @@ int ArmatureAnimation::getMovementCount() const { return static_cast<int>(_armat
 double ArmatureAnimation::getCurrentFrame() const {
     const MovementData* movement = movementData();
     if (!movement) return 0;
-    return std::min(_elapsed * movement->frameRate, static_cast<double>(movement->duration));
+    return std::min(elapsedNow() * movement->frameRate, static_cast<double>(movement->duration));
+}
+
+double ArmatureAnimation::elapsedNow() const {
+    if (!_asleep) return _elapsed;
+    const double length = movementData()->lengthInSeconds();
+    const double clock = Director::getInstance()->getGameTime() - _asleepFrom;
+    return std::max(0.0, clock - length * std::floor((clock + kTimeTolerance) / length));
+}
+
+void ArmatureAnimation::wake() {
+    if (!_asleep) return;
+    _elapsed = elapsedNow();
+    _asleep = false;
+    Director::getInstance()->setFrameStepAsleep(_armature, false);
 }
 
 void ArmatureAnimation::play(const std::string& name, int loop) {
@@ -59,10 +74,13 @@ void ArmatureAnimation::playWithIndex(int index, int loop) {
 }
 
 void ArmatureAnimation::start(int index, int loop) {
+    wake();
     ++_playId;
     _movement = index;
     const MovementData& movement = *movementData();
     _looping = loop == kLoopAsMovement ? movement.loop : loop > 0;
+    _still = std::all_of(movement.tracks.begin(), movement.tracks.end(),
+                         [](const TrackData& track) { return track.keys.size() <= 1; });
     _state = State::Playing;
     _paused = false;
     _started = false;
@@ -72,23 +90,33 @@ void ArmatureAnimation::start(int index, int loop) {
     _armature->applyPose(0);
 }
 
-void ArmatureAnimation::pause() { _paused = true; }
+void ArmatureAnimation::pause() {
+    wake();
+    _paused = true;
+}
 
-void ArmatureAnimation::resume() { _paused = false; }
+void ArmatureAnimation::resume() {
+    wake();
+    _paused = false;
+}
 
 void ArmatureAnimation::stop() {
+    wake();
     ++_playId;
     if (_state == State::Playing) _state = State::Stopped;
     _paused = false;
 }
 
-void ArmatureAnimation::setMovementEventCallFunc(MovementEventCallback callback) {
+void ArmatureAnimation::setMovementEventCallFunc(MovementEventCallback callback, unsigned events) {
+    wake();
     _callback = std::move(callback);
+    _heard = events;
     ++_callbackVersion;
 }
 
 bool ArmatureAnimation::notify(MovementEventType type, unsigned int playId) {
-    if (_callback) {
+    static constexpr unsigned kBit[] = {kHearStart, kHearComplete, kHearLoopComplete};
+    if (_callback && (_heard & kBit[static_cast<int>(type)])) {
         // The callback is held aside while it runs, so that it may replace or clear itself; moving
         // it allocates nothing, which keeps a looping movement at rest free of allocations.
         MovementEventCallback callback;
@@ -100,11 +128,32 @@ bool ArmatureAnimation::notify(MovementEventType type, unsigned int playId) {
     return _playId == playId && _state == State::Playing && _armature->isRunning();
 }
 
+double ArmatureAnimation::timeToNextEvent() const {
+    const double never = std::numeric_limits<double>::infinity();
+    if (_state != State::Playing || _paused || !_callback) return never;
+    if (!_started && (_heard & kHearStart)) return 0;
+    if (!(_heard & (_looping ? kHearLoopComplete : kHearComplete))) return never;
+    return std::max(0.0, movementData()->lengthInSeconds() - _elapsed);
+}
+
+double ArmatureAnimation::timeToNextChange() const {
+    const double never = std::numeric_limits<double>::infinity();
+    if (_state != State::Playing || _paused || _asleep || _still) return never;
+    const MovementData& movement = *movementData();
+    const double frames = _armature->framesToNextPoseChange(_elapsed * movement.frameRate);
+    const double untilKey = frames / movement.frameRate;
+    // A loop begins again from its first pose at its end.
+    const double untilLoop = _looping ? std::max(0.0, movement.lengthInSeconds() - _elapsed) : never;
+    return std::max(0.0, std::min(untilKey, untilLoop));
+}
+
 void ArmatureAnimation::advance(double dt) {
+    wake();
     if (_state != State::Playing || _paused) return;
     // Played in this frame: the first step comes in the next one.
     if (_playFrame == Director::getInstance()->getTotalFrames()) return;
-    RefPtr<Armature> keepAlive(_armature);
+    // A callback may let the armature go; it stays until this step is over.
+    RefPtr<Armature> keepAlive(_callback ? _armature : nullptr);
     const unsigned int playId = _playId;
     if (!_started) {
         _started = true;
@@ -113,6 +162,13 @@ void ArmatureAnimation::advance(double dt) {
     const MovementData& movement = *movementData();
     const double length = movement.lengthInSeconds();
     _elapsed += dt;
+    // A still loop nobody listens to only keeps its clock, asleep: a tile at rest costs nothing.
+    if (_still && _looping && !(_callback && (_heard & kHearLoopComplete))) {
+        _asleep = true;
+        _asleepFrom = Director::getInstance()->getGameTime() - _elapsed;
+        Director::getInstance()->setFrameStepAsleep(_armature, true);
+        return;
+    }
     if (_elapsed + kTimeTolerance < length) {
         _armature->applyPose(_elapsed * movement.frameRate);
         return;
@@ -128,6 +184,7 @@ void ArmatureAnimation::advance(double dt) {
     const double cycles = std::floor((_elapsed + kTimeTolerance) / length);
     _elapsed = std::max(0.0, _elapsed - cycles * length);
     _armature->applyPose(_elapsed * movement.frameRate);
+    if (!_callback || !(_heard & kHearLoopComplete)) return;
     for (double i = 0; i < cycles; ++i) {
         if (!notify(MovementEventType::LOOP_COMPLETE, playId)) return;
     }

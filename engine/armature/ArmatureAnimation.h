@@ -55,14 +55,30 @@ public:
     // The frame position shown now, from 0 up to the movement's duration.
     double getCurrentFrame() const;
 
-    // Replaces the callback; an empty function removes it.
-    void setMovementEventCallFunc(MovementEventCallback callback);
+    // Which events a callback hears, as bits.
+    static constexpr unsigned kHearStart = 1;
+    static constexpr unsigned kHearComplete = 2;
+    static constexpr unsigned kHearLoopComplete = 4;
+    static constexpr unsigned kHearAll = kHearStart | kHearComplete | kHearLoopComplete;
+    // Replaces the callback; an empty function removes it. A callback that hears fewer events
+    // lets a host join the frames until the next one it hears (see Director::framesUntilNextEvent).
+    void setMovementEventCallFunc(MovementEventCallback callback, unsigned events = kHearAll);
 
     // One frame step of the armature (its own frame step calls it).
     void advance(double dt);
+    // Game time until the next event a callback would hear of; infinity without a callback.
+    double timeToNextEvent() const;
+    // Game time until the pose next changes (0 while it tweens).
+    double timeToNextChange() const;
 
 private:
+    friend class Armature;
     enum class State { None, Playing, Complete, Stopped };
+    // The clock now; asleep, it is read from the director's game time.
+    double elapsedNow() const;
+    // Back to being stepped every frame: the movement or what listens to it changes, or the
+    // armature leaves the stage.
+    void wake();
     const MovementData* movementData() const;
     void start(int index, int loop);
     // False when the movement or the armature's place on stage changed during the callback.
@@ -70,12 +86,18 @@ private:
 
     Armature* _armature;
     MovementEventCallback _callback;
+    unsigned _heard = kHearAll;
     unsigned int _callbackVersion = 0;
     unsigned int _playId = 0;
     int _movement = -1;
     State _state = State::None;
     bool _paused = false;
     bool _looping = false;
+    bool _still = false;  // one key per track: the pose never changes
+    // A still loop nobody listens to sleeps: its frame step is passed over, and its clock is the
+    // director's game time less this.
+    bool _asleep = false;
+    double _asleepFrom = 0;
     bool _started = false;
     unsigned long _playFrame = 0;
     double _elapsed = 0;

@@ -35,10 +35,11 @@ RecordingAudioBackend& AudioService::useRecordingBackend() {
     return ref;
 }
 
-std::string AudioService::resolve(const std::string& path) const {
-    std::string full = FileUtils::getInstance().fullPathForFilename(path);
-    if (full.empty() && !path.empty()) logOnce("sound:" + path, "AudioService: no sound file \"" + path + "\"");
-    return full;
+const std::string& AudioService::resolve(const std::string& path) const {
+    static const std::string kNone;
+    const std::string* full = FileUtils::getInstance().findFullPath(path);
+    if (!full && !path.empty()) logOnce("sound:" + path, "AudioService: no sound file \"" + path + "\"");
+    return full ? *full : kNone;
 }
 
 void AudioService::playMusic(const std::string& path, bool loop) { _backend->playMusic(path, resolve(path), loop); }

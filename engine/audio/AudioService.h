@@ -47,7 +47,7 @@ public:
 
 private:
     AudioService();
-    std::string resolve(const std::string& path) const;
+    const std::string& resolve(const std::string& path) const;
 
     std::unique_ptr<AudioBackend> _backend;
     float _musicVolume = 1;

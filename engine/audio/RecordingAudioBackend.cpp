@@ -27,6 +27,13 @@ const char* audioOperationName(AudioOperation operation) {
     return "?";
 }
 
+void RecordingAudioBackend::record(AudioRequest request) {
+    if (_requests.size() >= kMaxRequests) {
+        _requests.erase(_requests.begin(), _requests.begin() + static_cast<long>(kMaxRequests / 2));
+    }
+    _requests.push_back(std::move(request));
+}
+
 std::vector<std::string> RecordingAudioBackend::getEffectsPlayed() const {
     std::vector<std::string> paths;
     for (const auto& r : _requests) {
@@ -36,48 +43,44 @@ std::vector<std::string> RecordingAudioBackend::getEffectsPlayed() const {
 }
 
 void RecordingAudioBackend::playMusic(const std::string& path, const std::string& fullPath, bool loop) {
-    _requests.push_back({AudioOperation::PlayMusic, path, loop, false, 0});
+    record({AudioOperation::PlayMusic, path, loop, false, 0});
     _musicPath = path;
     _musicPlaying = !fullPath.empty();
     _musicPaused = false;
 }
 
 void RecordingAudioBackend::stopMusic(bool releaseData) {
-    _requests.push_back({AudioOperation::StopMusic, "", false, releaseData, 0});
+    record({AudioOperation::StopMusic, "", false, releaseData, 0});
     _musicPlaying = false;
     _musicPaused = false;
     if (releaseData) _musicPath.clear();
 }
 
 void RecordingAudioBackend::pauseMusic() {
-    _requests.push_back({AudioOperation::PauseMusic, "", false, false, 0});
+    record({AudioOperation::PauseMusic, "", false, false, 0});
     if (_musicPlaying) _musicPaused = true;
 }
 
 void RecordingAudioBackend::resumeMusic() {
-    _requests.push_back({AudioOperation::ResumeMusic, "", false, false, 0});
+    record({AudioOperation::ResumeMusic, "", false, false, 0});
     _musicPaused = false;
 }
 
 void RecordingAudioBackend::preloadEffect(const std::string& path, const std::string&) {
-    _requests.push_back({AudioOperation::PreloadEffect, path, false, false, 0});
+    record({AudioOperation::PreloadEffect, path, false, false, 0});
 }
 
 void RecordingAudioBackend::playEffect(unsigned id, const std::string& path, const std::string&, bool loop, float pitch,
                                        float pan, float gain) {
-    _requests.push_back({AudioOperation::PlayEffect, path, loop, false, id, pitch, pan, gain});
+    record({AudioOperation::PlayEffect, path, loop, false, id, pitch, pan, gain});
 }
 
-void RecordingAudioBackend::stopEffect(unsigned id) {
-    _requests.push_back({AudioOperation::StopEffect, "", false, false, id});
-}
+void RecordingAudioBackend::stopEffect(unsigned id) { record({AudioOperation::StopEffect, "", false, false, id}); }
 
-void RecordingAudioBackend::stopAllEffects() {
-    _requests.push_back({AudioOperation::StopAllEffects, "", false, false, 0});
-}
+void RecordingAudioBackend::stopAllEffects() { record({AudioOperation::StopAllEffects, "", false, false, 0}); }
 
 void RecordingAudioBackend::unloadEffect(const std::string& path) {
-    _requests.push_back({AudioOperation::UnloadEffect, path, false, false, 0});
+    record({AudioOperation::UnloadEffect, path, false, false, 0});
 }
 
 }  // namespace engine

@@ -36,6 +36,9 @@ struct AudioRequest {
 
 class RecordingAudioBackend : public AudioBackend {
 public:
+    // The record keeps the requests of a long run within bounds: past this many, the older half
+    // is let go.
+    static constexpr size_t kMaxRequests = 10000;
     const std::vector<AudioRequest>& getRequests() const { return _requests; }
     // The paths of every effect played, in order.
     std::vector<std::string> getEffectsPlayed() const;
@@ -63,6 +66,7 @@ public:
     void setEffectsVolume(float volume) override { _effectsVolume = volume; }
 
 private:
+    void record(AudioRequest request);
     std::vector<AudioRequest> _requests;
     std::string _musicPath;
     bool _musicPlaying = false;

@@ -4,10 +4,15 @@
 #include <cassert>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/SmallBlocks.h"
 
 namespace engine {
 
 Ref::~Ref() = default;
+
+void* Ref::operator new(std::size_t size) { return SmallBlocks::allocate(size); }
+
+void Ref::operator delete(void* object, std::size_t size) noexcept { SmallBlocks::release(object, size); }
 
 void Ref::retain() {
     assert(_referenceCount > 0);

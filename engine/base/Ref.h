@@ -1,6 +1,8 @@
 // Reference counting shared by every engine object: retain, release and the per-frame autorelease.
 #pragma once
 
+#include <cstddef>
+
 namespace engine {
 
 class Ref {
@@ -15,6 +17,10 @@ public:
     // Hands one reference to the autorelease pool, which releases it when the frame ends.
     Ref* autorelease();
     unsigned int getReferenceCount() const { return _referenceCount; }
+
+    // Engine objects live in small blocks that are used again (see SmallBlocks).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
 protected:
     Ref() = default;

@@ -27,6 +27,8 @@ public:
     void advance(double seconds);
     void useSystemTime();
     bool isManual() const { return _manual; }
+    // Set, the seconds moved since it was set (game time and advances); exact where now() rounds.
+    double getManualElapsed() const { return _manualElapsed; }
 
     // Local time uses the system time zone unless a fixed offset from UTC is set.
     void setUtcOffset(std::optional<int> seconds) { _utcOffset = seconds; }

@@ -1,6 +1,10 @@
 // The director and the frame order.
 #include "engine/core/Director.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/EventDispatcher.h"
@@ -92,9 +96,11 @@ void Director::finishTransition() {
     in->onEnterTransitionDidFinish();
 }
 
-void Director::addFrameStep(const void* owner, std::function<void(double)> step) {
+void Director::addFrameStep(const void* owner, std::function<void(double)> step,
+                            std::function<double()> timeToNextEvent, std::function<double()> timeToNextChange) {
     removeFrameStep(owner);
-    _frameSteps.push_back({owner, std::move(step), false});
+    _frameSteps.push_back(
+        {owner, std::move(step), std::move(timeToNextEvent), std::move(timeToNextChange), false, false});
 }
 
 void Director::removeFrameStep(const void* owner) {
@@ -111,12 +117,18 @@ void Director::removeFrameStep(const void* owner) {
     }
 }
 
+void Director::setFrameStepAsleep(const void* owner, bool asleep) {
+    for (FrameStep& s : _frameSteps) {
+        if (s.owner == owner && !s.removed) s.asleep = asleep;
+    }
+}
+
 void Director::runFrameSteps(double dt) {
     _steppingFrames = true;
     const size_t count = _frameSteps.size();
     auto it = _frameSteps.begin();
     for (size_t i = 0; i < count; ++i, ++it) {
-        if (!it->removed) it->step(dt);
+        if (!it->removed && !it->asleep) it->step(dt);
     }
     _steppingFrames = false;
     _frameSteps.remove_if([](const FrameStep& s) { return s.removed; });
@@ -136,6 +148,7 @@ void Director::mainLoop(double dt) {
     if (!_paused) {
         _scheduler->update(step);
         _actionManager->update(step);
+        _gameTime += step;
         runFrameSteps(step);
     }
     if (_nextScene) setNextScene();
@@ -149,6 +162,43 @@ void Director::drawScene() {
     _renderer->beginFrame(getWinSize());
     if (_runningScene) _runningScene->visit(_renderer, AffineTransform::IDENTITY, 255, Color3B::WHITE);
     _renderer->endFrame();
+}
+
+double Director::timeToNextEvent() const {
+    if (_nextScene || _taskQueue.pending() > 0 || _eventDispatcher->hasQueuedInput()) return 0;
+    if (_paused) return std::numeric_limits<double>::infinity();
+    double next = std::min(_scheduler->timeToNextEvent(), _actionManager->timeToNextEvent());
+    if (auto* transition = dynamic_cast<TransitionScene*>(_runningScene)) {
+        next = std::min(next, std::max(0.0, transition->getDuration() - transition->getElapsed()));
+    }
+    for (const FrameStep& s : _frameSteps) {
+        if (next <= 0) break;
+        if (!s.removed && !s.asleep) next = std::min(next, s.timeToNextEvent ? s.timeToNextEvent() : 0.0);
+    }
+    return next;
+}
+
+double Director::timeToNextChange() const {
+    if (_nextScene || _taskQueue.pending() > 0 || _eventDispatcher->hasQueuedInput()) return 0;
+    if (_paused) return std::numeric_limits<double>::infinity();
+    if (isInTransition()) return 0;
+    double next = std::min(_scheduler->timeToNextChange(), _actionManager->timeToNextChange());
+    for (const FrameStep& s : _frameSteps) {
+        if (next <= 0) break;
+        if (s.removed || s.asleep) continue;
+        next = std::min(next, s.timeToNextEvent ? s.timeToNextEvent() : 0.0);
+        next = std::min(next, s.timeToNextChange ? s.timeToNextChange() : 0.0);
+    }
+    return next;
+}
+
+long Director::framesUntilNextEvent(double frameStep, long most) const {
+    if (most <= 1 || frameStep <= 0) return 1;
+    const double due = timeToNextEvent();
+    // Single frames reach an event in the first frame whose end is within the tolerance of it.
+    const double frames = std::ceil((due - Scheduler::kTimeTolerance) / frameStep);
+    if (!(frames > 1)) return 1;
+    return frames >= static_cast<double>(most) ? most : static_cast<long>(frames);
 }
 
 void Director::purge() {

@@ -18,7 +18,11 @@ void EventDispatcher::registerListener(EventListener* listener) {
     listener->_registered = true;
     listener->_registrationOrder = ++_registrations;
     _listeners.push_back(listener);
-    if (listener->_node) _byNode[listener->_node].push_back(listener);
+    if (listener->_node) {
+        _byNode[listener->_node].push_back(listener);
+        ++listener->_node->_sceneGraphListeners;
+        listener->_node->addBranchListeners(1);
+    }
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -47,6 +51,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     if (it == _listeners.end()) return;
     _listeners.erase(it);
     if (listener->_node) {
+        --listener->_node->_sceneGraphListeners;
+        listener->_node->addBranchListeners(-1);
         auto nodeIt = _byNode.find(listener->_node);
         if (nodeIt != _byNode.end()) {
             auto& list = nodeIt->second;
@@ -89,6 +95,7 @@ void EventDispatcher::queueTouch(TouchPhase phase, const Vec2& location) {
     QueuedInput in;
     in.phase = phase;
     in.location = location;
+    if (_observer) _observer(in);
     _queue.push_back(in);
 }
 
@@ -97,6 +104,7 @@ void EventDispatcher::queueKey(KeyCode key, bool pressed) {
     in.isKey = true;
     in.key = key;
     in.pressed = pressed;
+    if (_observer) _observer(in);
     _queue.push_back(in);
 }
 
@@ -123,16 +131,19 @@ bool EventDispatcher::canReceive(const EventListener* l) {
 }
 
 void EventDispatcher::collectNodes(Node* node) {
+    if (node->_branchListeners == 0) return;
     node->sortAllChildren();
     const auto& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectNodes(children[i]);
-    _visitOrder.push_back(node);
+    if (node->_sceneGraphListeners > 0) _visitOrder.push_back(node);
     for (; i < children.size(); ++i) collectNodes(children[i]);
 }
 
 void EventDispatcher::collect(EventListener::Type type, Node* root, std::vector<RefPtr<EventListener>>& out) {
-    std::vector<EventListener*> fixed;
+    out.clear();
+    std::vector<EventListener*>& fixed = _fixed;
+    fixed.clear();
     for (EventListener* l : _listeners) {
         if (l->_type == type && !l->_node) fixed.push_back(l);
     }
@@ -163,7 +174,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& location, Node
         if (_activeTouch) return;  // one touch at a time
         _activeTouch = Touch::create(++_nextTouchId, location);
         _claimers.clear();
-        std::vector<RefPtr<EventListener>> ordered;
+        std::vector<RefPtr<EventListener>> own;
+        std::vector<RefPtr<EventListener>>& ordered = _depth++ == 0 ? _ordered : own;
         collect(EventListener::Type::TouchOneByOne, root, ordered);
         for (auto& l : ordered) {
             if (!canReceive(l.get())) continue;
@@ -179,12 +191,16 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& location, Node
             }
             if (event.isStopped() || !_activeTouch) break;
         }
+        ordered.clear();
+        --_depth;
         return;
     }
     if (!_activeTouch) return;
     RefPtr<Touch> touch = _activeTouch;
     touch->moveTo(location);
-    std::vector<RefPtr<EventListener>> claimers = _claimers;
+    std::vector<RefPtr<EventListener>> own;
+    std::vector<RefPtr<EventListener>>& claimers = _depth++ == 0 ? _asked : own;
+    claimers = _claimers;
     if (phase != TouchPhase::Moved) {
         _activeTouch.reset();
         _claimers.clear();
@@ -210,6 +226,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, const Vec2& location, Node
         }
         if (event.isStopped()) break;
     }
+    claimers.clear();
+    --_depth;
 }
 
 void EventDispatcher::cancelActiveTouch(Node* root) {
@@ -217,7 +235,8 @@ void EventDispatcher::cancelActiveTouch(Node* root) {
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed, Node* root) {
-    std::vector<RefPtr<EventListener>> ordered;
+    std::vector<RefPtr<EventListener>> own;
+    std::vector<RefPtr<EventListener>>& ordered = _depth++ == 0 ? _ordered : own;
     collect(EventListener::Type::Keyboard, root, ordered);
     for (auto& l : ordered) {
         if (!canReceive(l.get())) continue;
@@ -230,6 +249,8 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed, Node* root) {
         handler(key, &event);
         if (event.isStopped()) break;
     }
+    ordered.clear();
+    --_depth;
 }
 
 }  // namespace engine

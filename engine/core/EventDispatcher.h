@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -32,9 +33,20 @@ public:
     void pauseEventListenersForTarget(Node* node);
     void resumeEventListenersForTarget(Node* node);
 
+    // One piece of input waiting for the next frame.
+    struct QueuedInput {
+        bool isKey = false;
+        TouchPhase phase = TouchPhase::Began;
+        Vec2 location;
+        KeyCode key = KeyCode::None;
+        bool pressed = false;
+    };
     // Input waits here until the next frame dispatches it.
     void queueTouch(TouchPhase phase, const Vec2& location);
     void queueKey(KeyCode key, bool pressed);
+    // Told of every input as it is queued, whoever queued it (a host records a game with it).
+    void setQueueObserver(std::function<void(const QueuedInput&)> observer) { _observer = std::move(observer); }
+    bool hasQueuedInput() const { return !_queue.empty(); }
     // Dispatches the queued input to the listeners under `root`. Without touches allowed (a scene
     // transition is running), queued input is dropped and a touch in progress is cancelled.
     void dispatchQueued(Node* root, bool inputAllowed);
@@ -44,14 +56,6 @@ public:
     bool hasActiveTouch() const { return _activeTouch.get() != nullptr; }
 
 private:
-    struct QueuedInput {
-        bool isKey = false;
-        TouchPhase phase = TouchPhase::Began;
-        Vec2 location;
-        KeyCode key = KeyCode::None;
-        bool pressed = false;
-    };
-
     void registerListener(EventListener* listener);
     // The listeners of one type in the order they are asked.
     void collect(EventListener::Type type, Node* root, std::vector<RefPtr<EventListener>>& out);
@@ -61,7 +65,14 @@ private:
     std::vector<EventListener*> _listeners;  // retained, in registration order
     std::unordered_map<const Node*, std::vector<EventListener*>> _byNode;
     std::deque<QueuedInput> _queue;
+    std::function<void(const QueuedInput&)> _observer;
     std::vector<Node*> _visitOrder;
+    std::vector<EventListener*> _fixed;
+    // The listeners asked for the event being dispatched, kept for the next one (a listener that
+    // dispatches while it is asked gets lists of its own).
+    std::vector<RefPtr<EventListener>> _ordered;
+    std::vector<RefPtr<EventListener>> _asked;
+    int _depth = 0;
     RefPtr<Touch> _activeTouch;
     std::vector<RefPtr<EventListener>> _claimers;
     unsigned long _registrations = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/Ref.h"
 
@@ -22,7 +23,7 @@ void* Scheduler::globalTarget() {
 void Scheduler::schedule(SchedulerFunc func, void* target, float interval, unsigned int repeat, float delay,
                          bool paused, const std::string& key, Ref* keepAlive) {
     unschedule(key, target);
-    auto e = std::make_unique<Entry>();
+    auto e = makeEntry();
     e->target = target;
     e->keepAlive = keepAlive;
     e->key = key;
@@ -46,13 +47,29 @@ void Scheduler::scheduleOnce(SchedulerFunc func, void* target, float delay, bool
 
 void Scheduler::scheduleUpdate(SchedulerFunc func, void* target, bool paused, Ref* keepAlive) {
     unschedule(kUpdateKey, target);
-    auto e = std::make_unique<Entry>();
+    auto e = makeEntry();
     e->target = target;
     e->keepAlive = keepAlive;
     e->key = kUpdateKey;
     e->func = std::move(func);
     e->isUpdate = true;
     add(std::move(e), paused);
+}
+
+std::unique_ptr<Scheduler::Entry> Scheduler::makeEntry() {
+    if (_spare.empty()) {
+        auto e = std::make_unique<Entry>();
+        // Room for the game's keys ("GameLayer::tiledActionEnd"), kept when the entry is used again.
+        e->key.reserve(32);
+        return e;
+    }
+    std::unique_ptr<Entry> e = std::move(_spare.back());
+    _spare.pop_back();
+    // The key keeps its room for the next one.
+    std::string key = std::move(e->key);
+    *e = Entry();
+    e->key = std::move(key);
+    return e;
 }
 
 void Scheduler::add(std::unique_ptr<Entry> entry, bool paused) {
@@ -70,6 +87,12 @@ void Scheduler::kill(Entry& entry) {
     _hasDead = true;
 }
 
+void Scheduler::setLooksOnly(const std::string& key, const void* target) {
+    for (auto& e : _entries) {
+        if (!e->dead && e->target == target && e->key == key) e->looksOnly = true;
+    }
+}
+
 void Scheduler::unschedule(const std::string& key, void* target) {
     for (auto& e : _entries) {
         if (!e->dead && e->target == target && e->key == key) kill(*e);
@@ -84,6 +107,12 @@ void Scheduler::unscheduleAllForTarget(void* target) {
         if (!e->dead && e->target == target) kill(*e);
     }
     if (!_updating) compact();
+}
+
+void Scheduler::forgetTarget(void* target) {
+    unscheduleAllForTarget(target);
+    auto it = _targets.find(target);
+    if (it != _targets.end() && it->second.entries == 0) _targets.erase(it);
 }
 
 void Scheduler::unscheduleAll() {
@@ -124,6 +153,26 @@ void Scheduler::update(double dt) {
     }
     _updating = false;
     compact();
+}
+
+double Scheduler::timeToNextEvent() const { return timeToNext(false); }
+
+double Scheduler::timeToNextChange() const { return timeToNext(true); }
+
+double Scheduler::timeToNext(bool withLooks) const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& e : _entries) {
+        if (e->dead || (e->looksOnly && !withLooks) || e->state->paused) continue;
+        double due = 0;
+        if (e->useDelay) {
+            due = e->delay - e->elapsed;
+        } else if (!e->isUpdate && e->interval > 0) {
+            due = e->interval - e->elapsed;
+        }
+        next = std::min(next, std::max(0.0, due));
+        if (next <= 0) break;
+    }
+    return next;
 }
 
 void Scheduler::tick(Entry& e, double dt) {
@@ -178,12 +227,19 @@ void Scheduler::fire(Entry& e, float dt) {
 void Scheduler::compact() {
     if (!_hasDead) return;
     _hasDead = false;
-    auto dead = [this](const std::unique_ptr<Entry>& e) {
-        if (!e->dead) return false;
-        if (--e->state->entries == 0) _targets.erase(e->target);
-        return true;
-    };
-    _entries.erase(std::remove_if(_entries.begin(), _entries.end(), dead), _entries.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        if (_entries[i]->dead) {
+            --_entries[i]->state->entries;
+            // What the callback held goes now, not when the entry is used again.
+            _entries[i]->func = nullptr;
+            _spare.push_back(std::move(_entries[i]));
+        } else {
+            if (kept != i) _entries[kept] = std::move(_entries[i]);
+            ++kept;
+        }
+    }
+    _entries.resize(kept);
 }
 
 }  // namespace engine

@@ -42,11 +42,17 @@ public:
     // Runs `func` once per frame with the frame's step, from the next frame on.
     void scheduleUpdate(SchedulerFunc func, void* target, bool paused, Ref* keepAlive = nullptr);
 
+    // The target's callback of that key only changes how things look (particles move): the frames
+    // it runs in may be joined into one step, as no event of the game waits on it.
+    void setLooksOnly(const std::string& key, const void* target);
+
     void unschedule(const std::string& key, void* target);
     void unscheduleUpdate(void* target);
     // Every timer and the per-frame update of the target (its actions are the action manager's).
     void unscheduleAllForTarget(void* target);
     void unscheduleAll();
+    // The target is going away: its timers end and what was kept about it goes too.
+    void forgetTarget(void* target);
     bool isScheduled(const std::string& key, const void* target) const;
 
     void pauseTarget(void* target);
@@ -56,6 +62,11 @@ public:
     // One frame: every live entry of an unpaused target, in scheduling order. Entries scheduled
     // during this call first run in the next frame.
     void update(double dt);
+    // Game time until a callback is next due (0: a per-frame update runs in the next frame);
+    // infinity when none waits.
+    double timeToNextEvent() const;
+    // The same counting the callbacks that only change looks.
+    double timeToNextChange() const;
 
     // A target for callbacks that belong to no node; it is never paused.
     static void* globalTarget();
@@ -78,16 +89,21 @@ private:
         unsigned int timesExecuted = 0;
         bool useDelay = false;
         bool isUpdate = false;
+        bool looksOnly = false;
         bool dead = false;
     };
 
+    std::unique_ptr<Entry> makeEntry();
     void add(std::unique_ptr<Entry> entry, bool paused);
     void kill(Entry& entry);
     void tick(Entry& entry, double dt);
     void fire(Entry& entry, float dt);
     void compact();
+    double timeToNext(bool withLooks) const;
 
     std::vector<std::unique_ptr<Entry>> _entries;
+    // Entries and targets are kept for the next timers: a running game allocates none for them.
+    std::vector<std::unique_ptr<Entry>> _spare;
     std::unordered_map<const void*, TargetState> _targets;
     bool _updating = false;
     bool _hasDead = false;

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/particle/ParticleRandom.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PropertyList.h"
@@ -21,17 +23,14 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr double kTimeTolerance = 1e-6;
+// How often a hidden system looks whether it is shown again.
+constexpr float kHiddenLook = 0.25f;
+const char* const kHiddenKey = "ParticleSystem::hidden";
 // The property-list blend factor that makes a glow: the destination added at full weight.
 constexpr int kBlendFactorOne = 1;
 
 float toRadians(float degrees) { return degrees * kPi / 180; }
-float random11() { return ParticleRandom::getInstance().minusOneToOne(); }
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-Color4F randomColor(const Color4F& base, const Color4F& variance) {
-    return Color4F(clamp01(base.r + variance.r * random11()), clamp01(base.g + variance.g * random11()),
-                   clamp01(base.b + variance.b * random11()), clamp01(base.a + variance.a * random11()));
-}
 
 // Reads the settings of a particle property list, noting the first key that is not a number.
 class SettingsReader {
@@ -187,14 +186,53 @@ void ParticleSystem::resetSystem() {
     _particleCount = 0;
 }
 
+ParticleSystem::ParticleSystem() : _random(ParticleRandom::getInstance().forNewSystem()) {}
+
+Color4F ParticleSystem::randomColor(const Color4F& base, const Color4F& variance) {
+    return Color4F(clamp01(base.r + variance.r * random11()), clamp01(base.g + variance.g * random11()),
+                   clamp01(base.b + variance.b * random11()), clamp01(base.a + variance.a * random11()));
+}
+
 void ParticleSystem::stopSystem() {
     _active = false;
     _emitCounter = 0;
 }
 
+bool ParticleSystem::isShown() const {
+    for (const Node* n = this; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    return true;
+}
+
+void ParticleSystem::restHidden(double dt) {
+    _particleCount = 0;
+    _emitCounter = 0;
+    if (_active) {
+        _elapsed += dt;
+        if (_duration != kDurationInfinity && _elapsed + kTimeTolerance >= _duration) stopSystem();
+    }
+    if (!_active && _autoRemoveOnFinish) {
+        unscheduleAllCallbacks();
+        removeFromParent();
+    }
+}
+
+void ParticleSystem::lookInWhileHidden(float dt) {
+    if (!isShown()) {
+        restHidden(dt);
+        return;
+    }
+    unschedule(kHiddenKey);
+    scheduleUpdate();
+    Director::getInstance()->getScheduler()->setLooksOnly(Scheduler::kUpdateKey, this);
+}
+
 void ParticleSystem::onEnter() {
     Node::onEnter();
     scheduleUpdate();
+    // Particles are looks: their own random generator, no event of the game waits on them.
+    Director::getInstance()->getScheduler()->setLooksOnly(Scheduler::kUpdateKey, this);
 }
 
 void ParticleSystem::addParticle(const Vec2& origin) {
@@ -236,6 +274,18 @@ void ParticleSystem::addParticle(const Vec2& origin) {
 }
 
 void ParticleSystem::update(float dt) {
+    // Nobody sees a system that is hidden or under a hidden parent: it keeps its clock but makes
+    // and moves no particles (those it had go), looks in a few times a second instead of every frame,
+    // and fills again once it is shown.
+    if (!isShown()) {
+        restHidden(dt);
+        if (getParent() && !Director::getInstance()->getScheduler()->isScheduled(kHiddenKey, this)) {
+            unscheduleUpdate();
+            schedule([this](float step) { lookInWhileHidden(step); }, kHiddenLook, kHiddenKey);
+            Director::getInstance()->getScheduler()->setLooksOnly(kHiddenKey, this);
+        }
+        return;
+    }
     if (_active) {
         if (_emissionRate > 0 && _particleCount < _totalParticles) {
             // Where a new particle starts, in the space its position type keeps it in.

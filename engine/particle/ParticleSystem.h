@@ -7,6 +7,8 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/SmallBlocks.h"
+#include "engine/particle/ParticleRandom.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
 
@@ -74,7 +76,7 @@ public:
     bool isFull() const { return _particleCount >= _totalParticles; }
     int getParticleCount() const { return _particleCount; }
     // The live particles are the first getParticleCount() entries.
-    const std::vector<Particle>& getParticles() const { return _particles; }
+    const std::vector<Particle, SmallBlockAllocator<Particle>>& getParticles() const { return _particles; }
     // Removes the emitter from its parent once it has stopped and its last particle has died.
     void setAutoRemoveOnFinish(bool remove) { _autoRemoveOnFinish = remove; }
     bool isAutoRemoveOnFinish() const { return _autoRemoveOnFinish; }
@@ -176,14 +178,21 @@ public:
     void draw(Renderer* renderer, const AffineTransform& transform) override;
 
 protected:
-    ParticleSystem() = default;
+    ParticleSystem();
     bool initWithTotalParticles(int count);
     bool initWithPropertyList(const PropertyList& plist, const std::string& plistFile);
 
 private:
     void addParticle(const Vec2& origin);
+    bool isShown() const;
+    // Hidden: the clock runs on, with no particles.
+    void restHidden(double dt);
+    void lookInWhileHidden(float dt);
+    float random11() { return _random.minusOneToOne(); }
+    Color4F randomColor(const Color4F& base, const Color4F& variance);
 
-    std::vector<Particle> _particles;
+    ParticleRandom _random;
+    std::vector<Particle, SmallBlockAllocator<Particle>> _particles;
     int _particleCount = 0;
     int _totalParticles = 0;
     bool _active = true;
@@ -231,8 +240,8 @@ private:
     RefPtr<Texture2D> _texture;
     bool _blendAdditive = false;
     // Filled when drawn; sized with the particle count so that drawing allocates nothing.
-    std::vector<Vertex> _vertices;
-    std::vector<uint16_t> _indices;
+    std::vector<Vertex, SmallBlockAllocator<Vertex>> _vertices;
+    std::vector<uint16_t, SmallBlockAllocator<uint16_t>> _indices;
 };
 
 }  // namespace engine

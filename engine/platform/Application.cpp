@@ -5,7 +5,11 @@ namespace engine {
 
 namespace {
 Application* current = nullptr;
+std::string& language() {
+    static std::string code = "en";
+    return code;
 }
+}  // namespace
 
 Application::Application() { current = this; }
 
@@ -14,5 +18,9 @@ Application::~Application() {
 }
 
 Application* Application::getInstance() { return current; }
+
+const std::string& Application::getLanguage() { return language(); }
+
+void Application::setLanguage(const std::string& code) { language() = code.empty() ? "en" : code; }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // The application interface the game implements; the host calls it at launch and on pause.
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 enum class TargetPlatform {
@@ -24,6 +26,11 @@ public:
 
     TargetPlatform getTargetPlatform() const { return _platform; }
     void setTargetPlatform(TargetPlatform platform) { _platform = platform; }
+
+    // The language the player reads, as a code of two or three letters ("en" unless the host says
+    // otherwise); the game picks its texts by it.
+    static const std::string& getLanguage();
+    static void setLanguage(const std::string& code);
 
 private:
     TargetPlatform _platform = TargetPlatform::Desktop;

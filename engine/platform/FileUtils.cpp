@@ -44,11 +44,13 @@ FileUtils& FileUtils::getInstance() {
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    _found.clear();
     _searchPaths.clear();
     for (const auto& p : paths) _searchPaths.push_back(withSlash(p));
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+    _found.clear();
     if (front) {
         _searchPaths.insert(_searchPaths.begin(), withSlash(path));
     } else {
@@ -69,7 +71,17 @@ bool FileUtils::isSafeContentName(const std::string& name) {
     return true;
 }
 
+const std::string* FileUtils::findFullPath(const std::string& name) const {
+    auto it = _found.find(name);
+    if (it != _found.end()) return &it->second;
+    std::string full = fullPathForFilename(name);
+    if (full.empty()) return nullptr;
+    return &_found.emplace(name, std::move(full)).first->second;
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    auto found = _found.find(name);
+    if (found != _found.end()) return found->second;
     if (isSafeContentName(name)) {
         for (const auto& root : _searchPaths) {
             std::string candidate = root + name;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,9 @@ public:
     // absolute or climb out of the asset root ("../") are refused, except a path this lookup
     // gave (a search folder followed by a name that stays inside it), which is its own full path.
     std::string fullPathForFilename(const std::string& name) const;
+    // The same, kept from the first time a file was found (the asset folders do not change while
+    // the game runs): null when no search path has it.
+    const std::string* findFullPath(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     // The whole file; nothing when it is missing or refused.
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
@@ -40,6 +44,7 @@ private:
     FileUtils() = default;
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
+    mutable std::unordered_map<std::string, std::string> _found;
 };
 
 }  // namespace engine

@@ -51,6 +51,8 @@ void LabelAtlas::updateQuads() {
     const float texH = static_cast<float>(_texture->getPixelsHigh());
     const float w = static_cast<float>(_itemWidth);
     const float h = static_cast<float>(_itemHeight);
+    _vertices.reserve(_text.size() * 4);
+    _indices.reserve(_text.size() * 6);
     for (size_t i = 0; i < _text.size() && _vertices.size() + 4 <= 65536; ++i) {
         const int glyph = static_cast<unsigned char>(_text[i]) - _startChar;
         if (glyph < 0 || glyph >= columns * rows) continue;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/SmallBlocks.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Texture2D.h"
@@ -39,8 +40,8 @@ protected:
     int _itemWidth = 0;
     int _itemHeight = 0;
     int _startChar = 0;
-    std::vector<Vertex> _vertices;
-    std::vector<uint16_t> _indices;
+    std::vector<Vertex, SmallBlockAllocator<Vertex>> _vertices;
+    std::vector<uint16_t, SmallBlockAllocator<uint16_t>> _indices;
     Color4B _drawnColor = Color4B::WHITE;
 };
 

@@ -43,8 +43,8 @@ Node::~Node() {
     if (_userObject) _userObject->release();
     Director* director = Director::getInstanceIfExists();
     if (director) {
-        director->getActionManager()->removeAllActionsFromTarget(this);
-        director->getScheduler()->unscheduleAllForTarget(this);
+        director->getActionManager()->forgetTarget(this);
+        director->getScheduler()->forgetTarget(this);
         director->getEventDispatcher()->removeEventListenersForTarget(this);
     }
 }
@@ -80,6 +80,7 @@ void Node::insertChild(Node* child, int z) {
     child->retain();
     _children.push_back(child);
     child->_parent = this;
+    if (child->_branchListeners) addBranchListeners(child->_branchListeners);
     child->_localZOrder = z;
     child->updateOrderOfArrival();
     _reorderChildDirty = true;
@@ -106,9 +107,14 @@ void Node::detachChild(size_t index, bool cleanup) {
     // onExit may have changed the list; find the child again.
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it == _children.end()) return;
+    if (child->_branchListeners) addBranchListeners(-child->_branchListeners);
     child->_parent = nullptr;
     _children.erase(it);
     child->release();
+}
+
+void Node::addBranchListeners(int count) {
+    for (Node* n = this; n; n = n->_parent) n->_branchListeners += count;
 }
 
 void Node::removeFromParent() { removeFromParentAndCleanup(true); }

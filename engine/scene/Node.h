@@ -172,6 +172,7 @@ public:
     unsigned int getOrderOfArrival() const { return _orderOfArrival; }
 
 protected:
+    friend class EventDispatcher;
     Node();
     void insertChild(Node* child, int z);
     void detachChild(size_t index, bool cleanup);
@@ -201,6 +202,11 @@ protected:
     bool _ignoreAnchorPointForPosition = false;
     bool _running = false;
     bool _reorderChildDirty = false;
+    // Listeners ordered by this node's place in the scene, its own and those of the whole branch
+    // (the dispatcher keeps the counts): input looks only into branches that have some.
+    int _sceneGraphListeners = 0;
+    int _branchListeners = 0;
+    void addBranchListeners(int count);
 };
 
 }  // namespace engine

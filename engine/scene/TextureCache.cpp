@@ -14,8 +14,8 @@ TextureCache* TextureCache::getInstance() {
 Texture2D* TextureCache::addImage(const std::string& fileName) {
     if (fileName.empty()) return nullptr;
     // Keyed by the file found, so two spellings of one file share a texture.
-    std::string key = FileUtils::getInstance().fullPathForFilename(fileName);
-    if (key.empty()) key = fileName;
+    const std::string* found = FileUtils::getInstance().findFullPath(fileName);
+    const std::string& key = found ? *found : fileName;
     auto it = _textures.find(key);
     if (it != _textures.end()) return it->second.get();
     auto image = ImageCodec::loadContent(fileName);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <set>
+#include <unordered_map>
 #include <variant>
 
 #include "engine/base/Log.h"
@@ -146,6 +147,10 @@ struct KeyValueStore::Statements {
     }
 };
 
+struct KeyValueStore::Held {
+    std::unordered_map<std::string, std::optional<Value>> values;
+};
+
 KeyValueStore& KeyValueStore::getInstance() {
     static KeyValueStore store;
     return store;
@@ -153,7 +158,10 @@ KeyValueStore& KeyValueStore::getInstance() {
 
 KeyValueStore::KeyValueStore() = default;
 
-KeyValueStore::~KeyValueStore() { closeConnection(); }
+KeyValueStore::~KeyValueStore() {
+    commitHeld();
+    closeConnection();
+}
 
 void KeyValueStore::closeConnection() {
     _statements.reset();
@@ -162,6 +170,7 @@ void KeyValueStore::closeConnection() {
 }
 
 void KeyValueStore::close() {
+    commitHeld();
     closeConnection();
     _path.clear();
     // A batch still open belongs to the store it was begun on.
@@ -427,7 +436,24 @@ bool KeyValueStore::recover(int code, const char* what, bool writing) {
     return false;
 }
 
+void KeyValueStore::holdWrites(bool hold) {
+    _holdWrites = hold;
+    if (!hold) commitHeld();
+}
+
+void KeyValueStore::commitHeld() {
+    if (!_held || _held->values.empty()) return;
+    // Written as one batch: together in one commit, or one by one through the usual recovery.
+    for (auto& [key, value] : _held->values) _batch.emplace_back(key, std::move(value));
+    _held->values.clear();
+    if (_batchDepth == 0) commitBatch();
+}
+
 std::optional<KeyValueStore::Value> KeyValueStore::read(const std::string& key) {
+    if (_held) {
+        auto held = _held->values.find(key);
+        if (held != _held->values.end()) return held->second;
+    }
     for (auto it = _batch.rbegin(); it != _batch.rend(); ++it) {
         if (it->first == key) return it->second;
     }
@@ -457,6 +483,19 @@ std::optional<KeyValueStore::Value> KeyValueStore::read(const std::string& key) 
 }
 
 void KeyValueStore::write(const std::string& key, const std::optional<Value>& value) {
+    ensureOpen();
+    if (_holdWrites && _db && !isInMemory()) {
+        // Held, a value takes the place of the one before it (a text in its room).
+        if (!_held) _held = std::make_unique<Held>();
+        auto it = _held->values.find(key);
+        if (it == _held->values.end()) {
+            _held->values.emplace(key, value);
+        } else {
+            it->second = value;
+        }
+        if (_writeHook) _writeHook();
+        return;
+    }
     if (_batchDepth > 0) {
         _batch.emplace_back(key, value);
     } else if (value) {
@@ -575,13 +614,25 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) { write(
 
 void KeyValueStore::setBoolForKey(const std::string& key, bool value) { write(key, Value{'b', value ? 1LL : 0LL}); }
 
-void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) { write(key, Value{'s', value}); }
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    // Held, a text takes the place of the one before it without a copy in between.
+    if (_held && _holdWrites && _db && !isInMemory()) {
+        auto it = _held->values.find(key);
+        if (it != _held->values.end() && it->second && it->second->kind == 's') {
+            std::get<std::string>(it->second->data) = value;
+            if (_writeHook) _writeHook();
+            return;
+        }
+    }
+    write(key, Value{'s', value});
+}
 
 bool KeyValueStore::hasKey(const std::string& key) { return read(key).has_value(); }
 
 void KeyValueStore::deleteValueForKey(const std::string& key) { write(key, std::nullopt); }
 
 std::vector<std::string> KeyValueStore::getAllKeys() {
+    commitHeld();
     ensureOpen();
     std::vector<std::string> keys;
     if (!_statements) return keys;

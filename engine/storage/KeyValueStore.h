@@ -73,6 +73,13 @@ public:
     // Every key, in key order (tests and tools inspect the store with it).
     std::vector<std::string> getAllKeys();
 
+    // Tools that play fast may hold the writes: from holdWrites(true) on, the values set and deleted
+    // (batches or not) wait in memory until commitHeld(), holdWrites(false) or closing, which writes
+    // the last value of each key in one commit. Reads see them at once; a crash loses the ones
+    // waiting, never the file.
+    void holdWrites(bool hold);
+    void commitHeld();
+
     // Called after each value set or deleted; the exerciser and tests end a game between two writes
     // with it.
     void setWriteHook(std::function<void()> hook) { _writeHook = std::move(hook); }
@@ -123,6 +130,9 @@ private:
     int _batchDepth = 0;
     // The open batch's keys in the order set, each with its value or none for a delete.
     std::vector<std::pair<std::string, std::optional<Value>>> _batch;
+    bool _holdWrites = false;
+    struct Held;
+    std::unique_ptr<Held> _held;  // values set while holding, not yet written
 };
 
 }  // namespace engine

@@ -254,6 +254,12 @@ void readScrollView(ScrollView* view, Fields& f) {
     if (auto i = f.boolean("inertia")) view->setInertiaScrollEnabled(*i);
 }
 
+// The text of an id in the player's language, when the game gave a lookup that has it.
+std::optional<std::string> lookUpText(const std::string& id) {
+    const LayoutReader::TextLookup& lookup = LayoutReader::getInstance().getTextLookup();
+    return lookup ? lookup(id) : std::nullopt;
+}
+
 void readText(Text* text, Fields& f, Build& build) {
     if (auto font = f.string("font")) text->setFontName(*font);
     if (auto size = f.number("fontSize", 1, 1000, "a font size from 1 to 1000")) text->setFontSize(*size);
@@ -278,6 +284,9 @@ void readText(Text* text, Fields& f, Build& build) {
         }
     }
     if (auto t = f.string("text")) text->setString(*t);
+    if (auto id = f.string("textId")) {
+        if (auto shown = lookUpText(*id)) text->setString(*shown);
+    }
 }
 
 void readTextAtlas(TextAtlas* label, Fields& f, Build& build) {
@@ -394,6 +403,9 @@ Widget* makeBuiltIn(const std::string& type, Fields& f, Build& build) {
             button->setTitleFontSize(*size);
         if (auto color = f.color("titleColor")) button->setTitleColor(*color);
         if (auto text = f.string("titleText")) button->setTitleText(*text);
+        if (auto id = f.string("titleTextId")) {
+            if (auto shown = lookUpText(*id)) button->setTitleText(*shown);
+        }
         if (auto zoom = f.boolean("pressedZoom")) button->setPressedActionEnabled(*zoom);
         return button;
     }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -47,6 +48,12 @@ public:
     // A new widget of a custom type, made by its factory and given its options again.
     Widget* createCustomWidget(const CustomWidgetOrigin& origin);
 
+    // The texts of a Text widget's "textId" and a button's "titleTextId": the game's text table in
+    // the player's language. Without a lookup, or for an id it lacks, "text" and "titleText" show.
+    using TextLookup = std::function<std::optional<std::string>(const std::string& id)>;
+    void setTextLookup(TextLookup lookup) { _textLookup = std::move(lookup); }
+    const TextLookup& getTextLookup() const { return _textLookup; }
+
     struct CustomType {
         Factory factory;
         OptionsHandler handler;
@@ -57,6 +64,7 @@ private:
 
     std::map<std::string, CustomType> _customTypes;
     std::string _filePath;
+    TextLookup _textLookup;
 };
 
 }  // namespace engine::ui

@@ -15,6 +15,7 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
+#include "engine/ui/LoadingBar.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
 #include "game/board/BoardRules.h"
@@ -23,10 +24,10 @@
 #include "game/bridge/AdvertisementManage.h"
 #include "game/bridge/MusicManage.h"
 #include "game/bridge/SPlatformMethod.h"
-#include "game/rules/BigMonster.h"
 #include "game/data/LevelManage.h"
 #include "game/guide/GuideManage.h"
 #include "game/props/Prop.h"
+#include "game/rules/BigMonster.h"
 #include "game/rules/Monster.h"
 
 using engine::Vec2;
@@ -88,6 +89,16 @@ bool GameLayer::init() {
         engine::ui::Helper::seekWidgetByName(uiRoot, "Panel_4");
         topBar = engine::ui::Helper::seekWidgetByName(uiRoot, "Image_top");
         endlessBar = engine::ui::Helper::seekWidgetByName(uiRoot, "Image_top_wuxian");
+        starBar =
+            dynamic_cast<engine::ui::LoadingBar*>(engine::ui::Helper::seekWidgetByName(uiRoot, "ProgressBar_jindu"));
+        if (starBar) starBarSparkle = engine::ui::Helper::seekWidgetByName(starBar, "Widget_lizi");
+        for (int i = 0; i < 3; ++i) {
+            starImages[i] = engine::ui::Helper::seekWidgetByName(uiRoot, "Image_xing" + std::to_string(i + 1));
+        }
+        if (endlessBar) {
+            mergeLabel = dynamic_cast<engine::ui::TextAtlas*>(
+                engine::ui::Helper::seekWidgetByName(endlessBar, "AtlasLabel_hechengshu"));
+        }
         if (auto* pause = dynamic_cast<Widget*>(engine::ui::Helper::seekWidgetByName(uiRoot, "Button_zanting"))) {
             pause->addTouchEventListener([this](engine::Ref* sender, Widget::TouchEventType type) {
                 buttonEvent(sender, static_cast<int>(type));

@@ -32,6 +32,7 @@ class Ref;
 class Touch;
 namespace ui {
 class Layout;
+class LoadingBar;
 class ScrollView;
 class TextAtlas;
 class Widget;
@@ -381,6 +382,11 @@ private:
     engine::ui::Widget* topBar = nullptr;
     engine::ui::Widget* endlessBar = nullptr;
     engine::ui::TextAtlas* scoreLabel = nullptr;
+    // Widgets a score changes, found once: the score looks them up on every merge.
+    engine::ui::LoadingBar* starBar = nullptr;
+    engine::ui::Widget* starBarSparkle = nullptr;
+    engine::ui::Widget* starImages[3] = {};
+    engine::ui::TextAtlas* mergeLabel = nullptr;
     engine::Node* boardBackground = nullptr;
     engine::ClippingNode* backdrop = nullptr;
     engine::ClippingNode* rowClip = nullptr;

@@ -76,15 +76,13 @@ void GameLayer::addScore(int points) {
         if (!uiRoot) return;
         const int threeStars = std::max(1, levels->starScores[3]);
         const float percent = std::min(shownScore * 100.0f / threeStars, 100.0f);
-        if (auto* bar = dynamic_cast<engine::ui::LoadingBar*>(Helper::seekWidgetByName(uiRoot, "ProgressBar_jindu"))) {
-            bar->setPercent(percent);
-            if (Widget* sparkle = Helper::seekWidgetByName(bar, "Widget_lizi")) {
-                sparkle->setPositionX(bar->getContentSize().width * percent / 100);
-            }
+        if (starBar) {
+            starBar->setPercent(percent);
+            if (starBarSparkle) starBarSparkle->setPositionX(starBar->getContentSize().width * percent / 100);
         }
         for (int i = 1; i <= 3; ++i) {
             if (shownScore < levels->starScores[i]) continue;
-            Widget* star = Helper::seekWidgetByName(uiRoot, "Image_xing" + std::to_string(i));
+            Widget* star = starImages[i - 1];
             if (!star || star->isVisible()) continue;
             if (engine::ParticleSystem* glow = engine::ParticleSystem::create("animation/effect/xingguang_1.plist")) {
                 glow->setScale(0.5f);
@@ -98,8 +96,7 @@ void GameLayer::addScore(int points) {
     // The best merge was stored when the move was decided; here its label follows.
     if (points <= shownMaxNum) return;
     shownMaxNum = points;
-    if (!endlessBar) return;
-    auto* merge = dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(endlessBar, "AtlasLabel_hechengshu"));
+    engine::ui::TextAtlas* merge = mergeLabel;
     if (!merge) return;
     merge->stopAllActions();
     // The label pulses down from the size the layout gives it, then shows the new value at that size.
@@ -248,7 +245,8 @@ void GameLayer::endEffect(float) {
         lift->getAnimation()->setMovementEventCallFunc(
             [](engine::Armature* a, engine::MovementEventType type, const std::string&) {
                 if (type == engine::MovementEventType::COMPLETE) a->removeFromParent();
-            });
+            },
+            engine::ArmatureAnimation::kHearComplete);
         lift->getAnimation()->play("Animation3", engine::ArmatureAnimation::kPlayOnce);
         boardPanel->addChild(lift, 20);
     }

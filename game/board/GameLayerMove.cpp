@@ -40,7 +40,8 @@ void playThenRest(engine::Armature* armature, const std::string& movement, const
             if (type != engine::MovementEventType::COMPLETE) return;
             a->getAnimation()->setMovementEventCallFunc(nullptr);
             a->getAnimation()->play(rest);
-        });
+        },
+        engine::ArmatureAnimation::kHearComplete);
     armature->getAnimation()->play(movement, engine::ArmatureAnimation::kPlayOnce);
 }
 }  // namespace
@@ -471,7 +472,8 @@ void GameLayer::playCombo(int count) {
         word->getAnimation()->setMovementEventCallFunc(
             [](engine::Armature* a, engine::MovementEventType type, const std::string&) {
                 if (type == engine::MovementEventType::COMPLETE) a->removeFromParent();
-            });
+            },
+            engine::ArmatureAnimation::kHearComplete);
         word->getAnimation()->play(kWords[std::clamp(count, 8, 12) - 8], engine::ArmatureAnimation::kPlayOnce);
         addChild(word, 34);
     }

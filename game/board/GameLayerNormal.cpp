@@ -18,7 +18,6 @@
 
 using engine::Vec2;
 
-
 void GameLayer::reset_data() {
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
     engine::KeyValueStore::Batch together(store);
@@ -94,7 +93,11 @@ void GameLayer::updateEndlessBar() {
 
 void GameLayer::saveEndlessBoard() {
     std::string text;
-    for (const CellState& cell : board.cells) text += std::to_string(cell.tile.present ? cell.tile.level : 0) + ",";
+    text.reserve(board.cells.size() * 3);
+    for (const CellState& cell : board.cells) {
+        text += std::to_string(cell.tile.present ? cell.tile.level : 0);
+        text += ',';
+    }
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
     store.setStringForKey("tabledata", text);
     store.setIntegerForKey("tablescore", board.score);

@@ -76,7 +76,8 @@ void Tiled::ensureNumberDisplay() {
     numberDisplay->getAnimation()->setMovementEventCallFunc(
         [this](engine::Armature*, MovementEventType type, const std::string& movement) {
             if (type == MovementEventType::COMPLETE) onNumberEvent(movement);
-        });
+        },
+        engine::ArmatureAnimation::kHearComplete);
     addChild(numberDisplay);
     setContentSize(numberDisplay->getBoundingBox().size);
 }
@@ -244,7 +245,8 @@ void Tiled::change(int newLevel) {
     if (newLevel > 0 && newLevel != Level) {
         if (numberDisplay) numberDisplay->getAnimation()->play("bian" + std::to_string(BoardRules::nums[newLevel]));
         if (engine::Node* parent = getParent()) {
-            if (auto* effect = GameParticle::createWithNew("animation/effect/hecheng.pqxe")) {
+            static const std::string kMergeEffect = "animation/effect/hecheng.pqxe";
+            if (auto* effect = GameParticle::createWithNew(kMergeEffect)) {
                 effect->setPosition(getPosition() + engine::Vec2(0, -getContentSize().height * getScaleY() / 5));
                 parent->addChild(effect, 3);
             }
@@ -416,7 +418,8 @@ void Tiled::snowDisappear() {
         effect->getAnimation()->setMovementEventCallFunc(
             [](engine::Armature* a, MovementEventType type, const std::string&) {
                 if (type == MovementEventType::COMPLETE) a->removeFromParent();
-            });
+            },
+            engine::ArmatureAnimation::kHearComplete);
         if (layersLeft > 1) {
             playBackround("xuekuai");
             effect->getAnimation()->play("xuekuaierjixiaoshi", engine::ArmatureAnimation::kPlayOnce);

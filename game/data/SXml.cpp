@@ -1,6 +1,8 @@
 // Reading record tables: RECORDS/RECORD elements whose first attribute is the key.
 #include "game/data/SXml.h"
 
+#include <algorithm>
+
 #include <tinyxml2.h>
 
 #include "engine/base/Log.h"
@@ -92,4 +94,29 @@ int SXml::getIntFoyID(int id, const std::string& name, int defaultValue) const {
 const std::string& SXml::getStringFoyID(int id, const std::string& name, const std::string& defaultValue) const {
     const std::string* value = getCCStringFoyKey(id, name);
     return value ? *value : defaultValue;
+}
+
+SXml::Overlaid SXml::overlay(const SXml& translation) {
+    Overlaid result;
+    for (const auto& [key, texts] : translation._records) {
+        auto it = _index.find(key);
+        if (it == _index.end()) {
+            result.strays.push_back(key);
+            continue;
+        }
+        Record& record = _records[it->second].second;
+        for (const auto& [name, text] : texts) {
+            auto field = std::find_if(record.begin(), record.end(),
+                                      [&](const std::pair<std::string, std::string>& f) { return f.first == name; });
+            if (field == record.end()) {
+                result.strays.push_back(key + "." + name);
+            } else {
+                field->second = text;
+            }
+        }
+    }
+    for (const auto& [key, record] : _records) {
+        if (!translation.dictionaryForKey(key)) result.untranslated.push_back(key);
+    }
+    return result;
 }

@@ -32,6 +32,16 @@ public:
     // The field of a record, or null.
     static const std::string* field(const Record& record, const std::string& name);
 
+    // The texts of another language over this table: each field of `translation` takes the place
+    // of the same record's field here. The keys of this table that `translation` lacks keep their
+    // texts, and so do fields it has no record for; what it has that this table lacks is left out.
+    // Both kinds are returned, for a line of the log.
+    struct Overlaid {
+        std::vector<std::string> untranslated;  // keys with no record in the translation
+        std::vector<std::string> strays;        // keys or key.field of the translation not here
+    };
+    Overlaid overlay(const SXml& translation);
+
 private:
     SXml() = default;
     bool parse(const char* data, size_t size, const std::string& source);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -22,10 +23,18 @@ public:
     const std::string* getXmlCCStringForName(const std::string& path, const std::string& key, const std::string& field);
     // A text of "xml/word.xml" for showing: a missing id gives the empty text (logged once).
     static std::string wordText(const std::string& textId);
+    // The same, or nothing for a missing id (a layout then shows its own text).
+    static std::optional<std::string> findWord(const std::string& textId);
+
+    static constexpr const char* kWords = "xml/word.xml";
+    // Where a table's texts in another language are: "xml/fr/word.xml" for "xml/word.xml".
+    static std::string translationOf(const std::string& path, const std::string& language);
 
     ~SXmlManage();
 
 private:
     SXmlManage() = default;
+    // Puts the player's language over a table just read, when the game has that table in it.
+    static void translate(SXml& table, const std::string& path);
     std::map<std::string, engine::RefPtr<SXml>> _tables;
 };

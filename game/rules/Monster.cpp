@@ -93,7 +93,8 @@ void Monster::initMonster(int type) {
             } else if (monsterState == 0) {
                 playIdle();
             }
-        });
+        },
+        engine::ArmatureAnimation::kHearComplete);
     addChild(Smallmonster);
     playIdle();
 }

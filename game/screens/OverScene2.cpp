@@ -155,7 +155,8 @@ void OverScene2::judge() {
                     a->getAnimation()->play("Animation3");
                     setShown(layout, "Panel_jinbi", true);
                     schedule([this](float dt) { updateGold(dt); }, 0, kGoldKey);
-                });
+                },
+                engine::ArmatureAnimation::kHearComplete);
             cheer->getAnimation()->play("Animation2", engine::ArmatureAnimation::kPlayOnce);
             holder->addChild(cheer);
             return;

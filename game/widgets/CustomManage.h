@@ -1,4 +1,4 @@
-// Registers the game's own widget types with the layout reader.
+// Registers the game's own widget types with the layout reader, and gives it the game's texts.
 #pragma once
 
 class CustomManage {

@@ -1,6 +1,8 @@
 // Reading a calendar time.
 #include "hosts/common/ClockSetting.h"
 
+#include <cstdio>
+
 namespace host {
 
 namespace {
@@ -45,6 +47,21 @@ std::optional<ClockSetting> parseClockSetting(const std::string& text) {
         c.utcOffsetSeconds = (zone[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
     }
     return c;
+}
+
+std::string formatClockSetting(const ClockSetting& c) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
+                  c.second);
+    std::string out = text;
+    if (c.utcOffsetSeconds) {
+        const int offset = *c.utcOffsetSeconds;
+        const int magnitude = offset < 0 ? -offset : offset;
+        std::snprintf(text, sizeof text, "%c%02d:%02d", offset < 0 ? '-' : '+', magnitude / 3600,
+                      magnitude % 3600 / 60);
+        out += text;
+    }
+    return out;
 }
 
 }  // namespace host

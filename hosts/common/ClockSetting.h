@@ -14,5 +14,7 @@ struct ClockSetting {
 
 // "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DDTHH:MM:SS", optionally followed by "Z" or "+HH:MM" / "-HH:MM".
 std::optional<ClockSetting> parseClockSetting(const std::string& text);
+// The text parseClockSetting reads back as the same setting ("YYYY-MM-DDTHH:MM:SS" and its zone).
+std::string formatClockSetting(const ClockSetting& setting);
 
 }  // namespace host

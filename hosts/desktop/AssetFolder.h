@@ -13,4 +13,12 @@ const std::vector<std::string>& gameAssetFiles();
 // wrong, naming the folder and each missing file.
 std::string checkAssetFolder(const std::string& folder, const std::vector<std::string>& needed);
 
+// The folders the program looks for its content in when --assets names none, in order: "assets"
+// beside the program, the data folder of the prefix it is installed in (share/merge-meadow/assets
+// beside its bin/), and the copy in the build tree it was built in.
+std::vector<std::string> defaultAssetFolders();
+// The first of those that holds every one of `needed`; the last one when none does (its problem is
+// then what the program reports).
+std::string findAssetFolder(const std::vector<std::string>& needed);
+
 }  // namespace host

@@ -2,10 +2,13 @@
 #include "hosts/desktop/DesktopHost.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <limits>
+#include <random>
 
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Clock.h"
@@ -13,22 +16,22 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/View.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/ImageCodec.h"
 #include "engine/scene/Renderer.h"
+#include "engine/scene/SceneFingerprint.h"
+#include "engine/storage/KeyValueStore.h"
 #include "hosts/common/HostLaunch.h"
 #include "hosts/desktop/AssetFolder.h"
 #include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/script/SceneCapture.h"
 #include "hosts/desktop/script/ScriptRunner.h"
 
-#ifndef MM_DEFAULT_ASSET_DIR
-#define MM_DEFAULT_ASSET_DIR "assets"
-#endif
-
 namespace host {
 
 int DesktopHost::run(engine::Application& app, const std::vector<std::string>& neededAssets) {
     LaunchSettings settings;
-    settings.assetDir = _options.assetDir.empty() ? MM_DEFAULT_ASSET_DIR : _options.assetDir;
+    settings.assetDir = _options.assetDir.empty() ? findAssetFolder(neededAssets) : _options.assetDir;
     const std::string assetProblem = checkAssetFolder(settings.assetDir, neededAssets);
     if (!assetProblem.empty()) {
         std::fprintf(stderr, "merge-meadow: %s\n", assetProblem.c_str());
@@ -44,6 +47,16 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
         }
         settings.frame = frame;
     }
+    if (!_options.headless && !_options.monkeyEvents) {
+        // The window opens as it was left, unless told its frame.
+        if (!_options.dataDir.empty()) engine::FileUtils::getInstance().setWritablePath(_options.dataDir);
+        _place = WindowPlace::load();
+        if (!_options.frameGiven && _place.width > 0) {
+            const engine::Size smallest = engine::sdl::SdlWindow::minimumFrameSize();
+            settings.frame = engine::Size(std::max(static_cast<float>(_place.width), smallest.width),
+                                          std::max(static_cast<float>(_place.height), smallest.height));
+        }
+    }
     settings.seed = _options.seed;
     settings.clock = _options.clock;
     // Headless runs are silent and keep a record of what would have played.
@@ -51,11 +64,25 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
     if (!_options.scriptPath.empty()) {
         Script script;
         std::string error;
-        if (!loadScript(_options.scriptPath, script, error)) {
+        if (!loadScript(_options.scriptPath, script, error) || !takeScriptSettings(script, settings, error)) {
             std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
             return 1;
         }
         _script = std::move(script);
+    }
+    if (!_options.recordPath.empty()) {
+        std::string error;
+        if (_options.relaunchEvery) {
+            std::fprintf(stderr, "merge-meadow: --record follows one game, not the lives of --relaunch\n");
+            return 2;
+        }
+        if (!_recorder.open(_options.recordPath, error)) {
+            std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
+            return 2;
+        }
+        // A record replays only with the seed and the calendar it was played with.
+        if (!settings.seed) settings.seed = std::random_device()();
+        settings.clock = recordedClock(settings.clock);
     }
     // Without a display the window would run on unseen, so the program says so before the game starts.
     if (!_options.headless && !_options.monkeyEvents) {
@@ -86,6 +113,7 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
         clock.setTime(life->clock);
         if (settings.seed) settings.seed = *settings.seed + static_cast<uint32_t>(life->index);
     }
+    engine::Application::setLanguage(_options.language.empty() ? languageFromEnvironment() : _options.language);
     _javaSide.openSharedPictures = !_options.headless;
     installDesktopJavaSide(_javaSide);
     std::string error;
@@ -94,17 +122,111 @@ int DesktopHost::run(engine::Application& app, const std::vector<std::string>& n
         std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
         return launched == LaunchResult::NoAssetFolder ? 2 : 1;
     }
+    if (_recorder.isOpen()) {
+        engine::Director* director = engine::Director::getInstance();
+        const engine::Size frame = director->getView()->getFrameSize();
+        _recorder.start(*settings.seed, formatClockSetting(*settings.clock), static_cast<int>(frame.width),
+                        static_cast<int>(frame.height), *director);
+    }
+    // Played fast, saves wait a moment and are committed together (see keepHeldWrites).
+    if (_options.fast) engine::KeyValueStore::getInstance().holdWrites(true);
     int status = _options.monkeyEvents ? runMonkey(app, life ? &*life : nullptr)
                  : _options.headless   ? runHeadless()
                                        : runWindow();
+    engine::KeyValueStore::getInstance().holdWrites(false);
+    _recorder.finish();
     if (status == 0 && !_options.screenshotPath.empty() && !saveScreenshot(_options.screenshotPath)) status = 1;
     shutDownApplication();
     return status;
 }
 
-int DesktopHost::runScript(const std::function<std::optional<double>()>& stepFrame) {
+bool DesktopHost::takeScriptSettings(const Script& script, LaunchSettings& settings, std::string& error) const {
+    if (const ScriptCommand* seed = script.setting(ScriptCommand::Kind::Seed); seed && !_options.seed) {
+        settings.seed = static_cast<uint32_t>(seed->seed);
+    }
+    if (const ScriptCommand* start = script.setting(ScriptCommand::Kind::StartClock)) {
+        const auto clock = parseClockSetting(start->text);
+        if (!clock) {
+            error = script.name + ":" + std::to_string(start->line) +
+                    ": start-clock wants a date and time such as \"2026-12-31 23:59:50\", not \"" + start->text + "\"";
+            return false;
+        }
+        if (!_options.clock) settings.clock = clock;
+    }
+    if (const ScriptCommand* frame = script.setting(ScriptCommand::Kind::Frame); frame && !_options.frameGiven) {
+        settings.frame = engine::Size(frame->from.x, frame->from.y);
+    }
+    return true;
+}
+ClockSetting DesktopHost::recordedClock(const std::optional<ClockSetting>& given) {
+    // The calendar starts where it was asked to, or now; either way in a fixed zone, so that a
+    // replay elsewhere shows the same days.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    ClockSetting clock;
+    if (given) {
+        clock = *given;
+    } else {
+        clock.year = local.tm_year + 1900;
+        clock.month = local.tm_mon + 1;
+        clock.day = local.tm_mday;
+        clock.hour = local.tm_hour;
+        clock.minute = local.tm_min;
+        clock.second = local.tm_sec;
+    }
+    if (!clock.utcOffsetSeconds) clock.utcOffsetSeconds = static_cast<int>(local.tm_gmtoff);
+    return clock;
+}
+void DesktopHost::toBackground() {
+    _recorder.background();
+    if (engine::Application* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+}
+void DesktopHost::toForeground() {
+    _recorder.foreground();
+    if (engine::Application* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
+}
+void DesktopHost::resizeTo(int width, int height) {
+    _recorder.resized(width, height);
+    engine::Director::getInstance()->getView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+}
+void DesktopHost::openLevel(int level) {
+    _recorder.levelOpened(level);
+    Monkey::openLevel(level);
+}
+void DesktopHost::giveGold(int gold) {
+    _recorder.goldGiven(gold);
+    Monkey::giveGold(gold);
+}
+
+void DesktopHost::keepHeldWrites() {
+    // A quarter of a second of play at most waits for its commit: a crash loses no more.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - _lastCommit < std::chrono::milliseconds(250)) return;
+    _lastCommit = now;
+    engine::KeyValueStore::getInstance().commitHeld();
+}
+void DesktopHost::keepCalendarWithTheWall() {
+    if (!_recorder.isOpen()) return;
+    // Recorded, the calendar moves with game time, which falls behind the wall in the background or
+    // on a slow machine: the calendar catches up, and the record says so.
+    const double wall = engine::sdl::SdlWindow::seconds();
+    if (_wallStart < 0) _wallStart = wall;
+    engine::Clock& clock = engine::Director::getInstance()->getClock();
+    const double behind = (wall - _wallStart) - clock.getManualElapsed();
+    if (behind > 1) clock.advance(behind);
+}
+
+int DesktopHost::runScript(const ScriptRunner::FrameStep& stepFrame) {
     std::string error;
-    const ScriptRunner::Outcome outcome = ScriptRunner(stepFrame).run(*_script, error);
+    ScriptRunner::Hooks hooks;
+    hooks.background = [this] { toBackground(); };
+    hooks.foreground = [this] { toForeground(); };
+    hooks.resize = [this](int width, int height) { resizeTo(width, height); };
+    hooks.openLevel = [this](int level) { openLevel(level); };
+    hooks.playOn = [this] { _javaSide.quitRequested = false; };
+    hooks.giveGold = [this](int gold) { giveGold(gold); };
+    const ScriptRunner::Outcome outcome = ScriptRunner(stepFrame, hooks).run(*_script, error);
     if (outcome == ScriptRunner::Outcome::Failed) {
         std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
         return 1;
@@ -117,13 +239,32 @@ int DesktopHost::runMonkey(engine::Application& app, const MonkeyLives::Life* li
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame = director->getView()->getFrameSize();
     auto renderer = engine::Renderer::createOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    // Drawing every frame would make a long run slow; every 30th frame still draws each screen.
-    long frameCount = 0;
+    // Drawing every frame would make a long run slow; every 30th step still draws each screen
+    // (played fast, every 300th: the run is for the game's rules and screens more than pictures).
+    long steps = 0;
+    const bool fast = _options.fast;
+    const long drawEvery = fast ? 300 : 30;
     const uint32_t seed = _options.seed.value_or(1);
-    Monkey monkey(app, seed, life ? life->index : 0, [director, &renderer, &frameCount] {
-        director->setRenderer(++frameCount % 30 == 0 ? renderer.get() : nullptr);
-        if (director->isAnimating()) director->mainLoop(kHeadlessStep);
-    });
+    // In a life of a run with relaunches, the game asking to end ends the life; otherwise the
+    // exerciser plays on.
+    const bool playOn = life == nullptr;
+    Monkey monkey(app, seed, life ? life->index : 0,
+                  [this, director, &renderer, &steps, fast, drawEvery, playOn](long most) -> long {
+                      director->setRenderer(++steps % drawEvery == 0 ? renderer.get() : nullptr);
+                      const long frames = fast ? director->framesUntilNextEvent(kHeadlessStep, most) : 1;
+                      _recorder.beforeStep();
+                      if (director->isAnimating()) director->mainLoop(frames * kHeadlessStep);
+                      _recorder.afterStep(frames);
+                      if (playOn && _javaSide.quitRequested) {
+                          _javaSide.quitRequested = false;
+                          _recorder.playedOn();
+                      }
+                      if (fast) keepHeldWrites();
+                      return frames;
+                  });
+    monkey.setLifecycle([this] { toBackground(); }, [this] { toForeground(); });
+    monkey.setLevelOpener([this](int level) { openLevel(level); });
+    monkey.setGoldGiver([this](int gold) { giveGold(gold); });
     std::string failure;
     Monkey::Outcome outcome = Monkey::Outcome::Finished;
     if (life && life->before) {
@@ -177,26 +318,35 @@ int DesktopHost::runMonkey(engine::Application& app, const MonkeyLives::Life* li
 int DesktopHost::runHeadless() {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame = director->getView()->getFrameSize();
-    auto renderer = engine::Renderer::createOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    // Played fast, nothing is drawn: screenshots draw the scene when they are taken.
+    auto renderer = _options.fast ? nullptr
+                                  : engine::Renderer::createOffscreen(static_cast<int>(frame.width),
+                                                                      static_cast<int>(frame.height));
     director->setRenderer(renderer.get());
     // A script runs to its end; without one the run lasts ten seconds of game time.
     const long limit = _options.frames.value_or(_script ? std::numeric_limits<long>::max() : 600);
     long frames = 0;
-    auto stepFrame = [&]() -> std::optional<double> {
+    auto stepFrame = [&](long most) -> std::optional<ScriptRunner::Stepped> {
         if (frames >= limit || _javaSide.quitRequested) return std::nullopt;
-        ++frames;
-        if (director->isAnimating()) director->mainLoop(kHeadlessStep);
-        return kHeadlessStep;
+        most = std::min(most, limit - frames);
+        const long joined = _options.fast ? director->framesUntilNextEvent(kHeadlessStep, most) : 1;
+        frames += joined;
+        _recorder.beforeStep();
+        if (director->isAnimating()) director->mainLoop(joined * kHeadlessStep);
+        _recorder.afterStep(joined);
+        if (_options.fast) keepHeldWrites();
+        return ScriptRunner::Stepped{joined, joined * kHeadlessStep};
     };
+    const long kRunOn = std::numeric_limits<long>::max();
     int status = 0;
     if (_script) {
         status = runScript(stepFrame);
         if (status == 0 && !_scriptEnded && _options.frames) {
-            while (stepFrame()) {
+            while (stepFrame(kRunOn)) {
             }
         }
     } else {
-        while (stepFrame()) {
+        while (stepFrame(kRunOn)) {
         }
     }
     director->setRenderer(nullptr);
@@ -208,38 +358,67 @@ int DesktopHost::runWindow() {
     engine::View* view = director->getView();
     const engine::Size frame = view->getFrameSize();
     auto window =
-        engine::sdl::SdlWindow::open(view->getTitle(), static_cast<int>(frame.width), static_cast<int>(frame.height));
+        engine::sdl::SdlWindow::open(kWindowTitle, static_cast<int>(frame.width), static_cast<int>(frame.height));
     if (!window) {
         std::fprintf(stderr, "merge-meadow: cannot open a window (try --headless)\n");
         return 1;
     }
-    director->setRenderer(window->getRenderer());
+    if (auto icon = engine::ImageCodec::loadContent("icon.png")) window->setIcon(*icon);
+    if (_place.fullscreen) window->setFullscreen(true);
     // The window manager may have given another size than the one asked for.
     const engine::Size opened = window->getFrameSize();
     if (opened != frame) {
         view->setFrameSize(opened.width, opened.height);
         view->adoptFrameShape();
     }
+    if (!window->isFullscreen())
+        _place.width = static_cast<int>(opened.width), _place.height = static_cast<int>(opened.height);
+    engine::Renderer* drawing = window->getRenderer();
+    const bool vsync = window->hasVsync();
+    const double frameInterval = vsync ? window->getRefreshInterval() : director->getAnimationInterval();
+    // Frames are drawn only when they look different from the one on show.
+    director->setRenderer(nullptr);
+    std::optional<uint64_t> shown;
+    bool redraw = true;
     engine::Application* app = engine::Application::getInstance();
     engine::EventDispatcher* input = director->getEventDispatcher();
     // Arrow keys play a swipe over the next frames, as a finger would.
     std::deque<std::pair<engine::TouchPhase, engine::Vec2>> gesture;
-    double last = engine::sdl::SdlWindow::seconds();
+    double lastFrame = engine::sdl::SdlWindow::seconds();
+    // The wait before a frame: nothing could have changed in it, so its game time is all given.
+    double quiet = 0;
     long frames = 0;
     bool closed = false;
-    auto stepFrame = [&]() -> std::optional<double> {
-        if (closed || _javaSide.quitRequested || (_options.frames && frames >= *_options.frames)) return std::nullopt;
-        auto events = window->pollEvents(*director);
+    bool away = false;  // in the background
+    auto handle = [&](const engine::sdl::SdlWindow::Events& events) {
         if (events.quit) {
+            // Closing the window keeps what going to the background keeps.
+            if (!away && app) toBackground();
             closed = true;
-            return std::nullopt;
+            return;
+        }
+        if (events.toggleFullscreen) {
+            window->setFullscreen(!window->isFullscreen());
+            _place.fullscreen = window->isFullscreen();
+            _place.save();
         }
         if (events.resized) {
             const engine::Size size = window->getFrameSize();
-            view->setFrameSize(size.width, size.height);
+            resizeTo(static_cast<int>(size.width), static_cast<int>(size.height));
+            if (!window->isFullscreen())
+                _place.width = static_cast<int>(size.width), _place.height = static_cast<int>(size.height);
         }
-        if (events.hidden && app) app->applicationDidEnterBackground();
-        if (events.shown && app) app->applicationWillEnterForeground();
+        if (events.resized || events.exposed || events.toggleFullscreen) redraw = true;
+        if (events.hidden && app && !away) {
+            toBackground();
+            away = true;
+        }
+        if (events.shown && app && away) {
+            keepCalendarWithTheWall();
+            toForeground();
+            away = false;
+            redraw = true;
+        }
         for (engine::KeyCode key : events.swipeKeys) {
             if (!gesture.empty() || input->hasActiveTouch()) continue;
             const engine::Size win = director->getWinSize();
@@ -256,28 +435,80 @@ int DesktopHost::runWindow() {
             }
             gesture.emplace_back(engine::TouchPhase::Ended, to);
         }
-        if (!gesture.empty()) {
-            input->queueTouch(gesture.front().first, gesture.front().second);
-            gesture.pop_front();
+    };
+    auto stepFrame = [&](long most) -> std::optional<ScriptRunner::Stepped> {
+        // Until there is a frame to run: input, a picture to draw again, or the next moment anything
+        // may change; the wait sleeps in the window's event queue, so that the window idles cool.
+        for (;;) {
+            if (closed || _javaSide.quitRequested || (_options.frames && frames >= *_options.frames)) {
+                return std::nullopt;
+            }
+            handle(window->pollEvents(*director));
+            if (closed) return std::nullopt;
+            if (!gesture.empty() && !input->hasQueuedInput()) {
+                input->queueTouch(gesture.front().first, gesture.front().second);
+                gesture.pop_front();
+            }
+            const double since = engine::sdl::SdlWindow::seconds() - lastFrame;
+            if (!director->isAnimating()) {
+                // In the background no frames run and no game time passes.
+                lastFrame += since;
+                window->waitForEvent(0.25);
+                continue;
+            }
+            // A script's wait for frames ends on time; while things move, frames come at the display's
+            // pace (with vsync) or 60 a second.
+            const bool urgent = redraw || input->hasQueuedInput();
+            const double due =
+                urgent ? 0 : std::max(std::min(director->timeToNextChange(), most * kHeadlessStep), frameInterval);
+            if (due <= since + 0.0005) break;
+            quiet = due;
+            window->waitForEvent(due - since);
         }
         const double now = engine::sdl::SdlWindow::seconds();
-        const double step = std::min(now - last, kMaxWindowStep);
-        last = now;
-        if (director->isAnimating()) {
-            director->mainLoop(step);
-            ++frames;
+        long ran = 1;
+        double step = 0;
+        if (_recorder.isOpen()) {
+            // Recorded, game time goes in whole frames of 1/60 s, as headless, so that the record
+            // replays; frames that changed nothing run as one step, as played fast.
+            if (now - lastFrame > 1) lastFrame = now - kHeadlessStep;
+            const long behind = std::max(1L, static_cast<long>((now - lastFrame) / kHeadlessStep + 1e-6));
+            ran = director->framesUntilNextEvent(kHeadlessStep, behind);
+            step = ran * kHeadlessStep;
+            lastFrame += step;
+        } else {
+            step = std::min(now - lastFrame, std::max(kMaxWindowStep, quiet));
+            ran = std::max(1L, std::lround(step / kHeadlessStep));
+            lastFrame = now;
         }
-        window->present();
-        const double spent = engine::sdl::SdlWindow::seconds() - now;
-        engine::sdl::SdlWindow::sleepSeconds(director->getAnimationInterval() - spent);
-        return step;
+        quiet = 0;
+        keepCalendarWithTheWall();
+        _recorder.beforeStep();
+        director->mainLoop(step);
+        _recorder.afterStep(ran);
+        frames += ran;
+        engine::SceneFingerprint fingerprint(drawing->getTargetSize());
+        director->setRenderer(&fingerprint);
+        director->drawScene();
+        director->setRenderer(nullptr);
+        if (redraw || fingerprint.getFingerprint() != shown) {
+            director->setRenderer(drawing);
+            director->drawScene();
+            director->setRenderer(nullptr);
+            window->present();
+            shown = fingerprint.getFingerprint();
+            redraw = false;
+        }
+        return ScriptRunner::Stepped{ran, step};
     };
     int status = 0;
     if (_script) status = runScript(stepFrame);
     if (status == 0 && !_scriptEnded) {
-        while (stepFrame()) {
+        while (stepFrame(std::numeric_limits<long>::max() / 2)) {
         }
     }
+    if (!closed && !away && app) toBackground();
+    _place.save();
     director->setRenderer(nullptr);
     return status;
 }

@@ -1,6 +1,7 @@
 // Runs an application: in a window at the real frame rate, or headless at exactly 1/60 s a frame.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,7 +11,10 @@
 #include "hosts/desktop/DesktopJavaSide.h"
 #include "hosts/desktop/HostOptions.h"
 #include "hosts/desktop/MonkeyLives.h"
+#include "hosts/desktop/WindowPlace.h"
 #include "hosts/desktop/script/Script.h"
+#include "hosts/desktop/script/ScriptRecorder.h"
+#include "hosts/desktop/script/ScriptRunner.h"
 
 namespace engine {
 class Application;
@@ -29,6 +33,8 @@ public:
     static constexpr double kMaxWindowStep = kLongestFrameStep;
     // An arrow key's swipe, in design points.
     static constexpr float kSwipeLength = 200;
+    // The window's title: the game's name.
+    static constexpr const char* kWindowTitle = "Merge Meadow";
 
 private:
     int runHeadless();
@@ -36,11 +42,30 @@ private:
     int runMonkey(engine::Application& app, const MonkeyLives::Life* life);
     int runWindow();
     // Runs the script with the given frame step; non-zero (with the message printed) when it fails.
-    int runScript(const std::function<std::optional<double>()>& stepFrame);
+    int runScript(const ScriptRunner::FrameStep& stepFrame);
+    // The seed, calendar and frame of a script's first lines, where the command line gives none;
+    // false with `error` naming the line when its calendar cannot be read.
+    bool takeScriptSettings(const Script& script, LaunchSettings& settings, std::string& error) const;
+    static ClockSetting recordedClock(const std::optional<ClockSetting>& given);
+    // The game's trips to the background, the window's new size and the levels the exerciser
+    // opens, as the record sees them.
+    void toBackground();
+    void toForeground();
+    void resizeTo(int width, int height);
+    void openLevel(int level);
+    void giveGold(int gold);
+    // Recorded, the calendar keeps up with the wall.
+    void keepCalendarWithTheWall();
+    // Played fast, commits the saves held since the last commit now and then.
+    void keepHeldWrites();
     HostOptions _options;
     DesktopJavaSide _javaSide;
     std::optional<Script> _script;
     bool _scriptEnded = false;  // the script quit or the host stopped under it
+    ScriptRecorder _recorder;
+    WindowPlace _place;
+    double _wallStart = -1;
+    std::chrono::steady_clock::time_point _lastCommit;
 };
 
 }  // namespace host

@@ -12,6 +12,9 @@ namespace host {
 
 struct HostOptions {
     bool headless = false;
+    // Headless frames in which nothing but motion happens run as one step, and nothing is drawn
+    // but the pictures asked for: the same game, as fast as the machine goes.
+    bool fast = false;
     bool help = false;
     std::optional<long> frames;
     int frameWidth = 480;
@@ -23,6 +26,8 @@ struct HostOptions {
     // Seeds the game's random generator, so a scripted run replays exactly.
     std::optional<uint32_t> seed;
     std::string scriptPath;
+    // Where to write what the player does, as a script that plays the same game again.
+    std::string recordPath;
     // A layout to show alone instead of the game, and a picture of the last frame to save.
     std::string previewLayout;
     // Random events to play headless with the exerciser (see Monkey).
@@ -33,10 +38,18 @@ struct HostOptions {
     // A campaign level to open as soon as the title is ready.
     std::optional<int> startLevel;
     std::string screenshotPath;
+    // The language of the texts; empty: the one the system's locale names.
+    std::string language;
 };
+
+// The language a locale's name gives ("fr" for "fr_FR.UTF-8"), "en" for "C", "POSIX" or none.
+std::string languageOfLocale(const std::string& locale);
+// The language of the system's locale for messages: LC_ALL, else LC_MESSAGES, else LANG.
+std::string languageFromEnvironment();
 
 // Fills `options` from the arguments; on a bad argument returns false with `error` naming it.
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error);
-std::string hostUsage();
+// The options, with the asset folder found when one is given.
+std::string hostUsage(const std::string& assetFolder = std::string());
 
 }  // namespace host

@@ -146,7 +146,7 @@ std::string Monkey::Visits::describe() const {
     return text;
 }
 
-Monkey::Monkey(engine::Application& app, uint32_t seed, int life, std::function<void()> step)
+Monkey::Monkey(engine::Application& app, uint32_t seed, int life, std::function<long(long most)> step)
     : _app(app), _random(lifeRandom(seed, life)), _step(std::move(step)), _seed(seed) {}
 
 Monkey::~Monkey() {
@@ -170,17 +170,19 @@ void Monkey::onWrite() {
 }
 
 void Monkey::frames(int n) {
-    for (int i = 0; i < n && !_ended; ++i) stepFrame();
+    for (long left = n; left > 0 && !_ended;) left -= stepFrame(left);
 }
 
-void Monkey::stepFrame() {
-    if (_ended) return;
-    _step();
-    ++_frames;
+long Monkey::stepFrame(long most) {
+    if (_ended) return 1;
+    // A life that ends at a frame ends there, joined frames or not.
+    if (_endAtFrame) most = std::min(most, std::max(1L, *_endAtFrame - _frames));
+    const long ran = std::max(1L, _step(most));
+    _frames += ran;
     observe();
     if (_detached) {
         end(false);
-        return;
+        return ran;
     }
     if (_lastShown) {
         _lastShown = _seen;
@@ -191,6 +193,7 @@ void Monkey::stepFrame() {
     } else if (_endAtFrame && _frames >= *_endAtFrame) {
         end(false);
     }
+    return ran;
 }
 
 void Monkey::endBy(long frame) {
@@ -240,9 +243,9 @@ void Monkey::observe() {
 }
 
 bool Monkey::waitFor(const std::function<bool()>& shown, int limit) {
-    for (int i = 0; i < limit && !_ended; ++i) {
+    for (long waited = 0; waited < limit && !_ended;) {
         if (shown()) return true;
-        stepFrame();
+        waited += stepFrame(limit - waited);
     }
     return shown();
 }
@@ -373,9 +376,17 @@ void Monkey::playOne(long) {
         director->getEventDispatcher()->queueKey(engine::KeyCode::Back, false);
         frames(1);
     } else if (kind < trips) {
-        _app.applicationDidEnterBackground();
+        if (_toBackground) {
+            _toBackground();
+        } else {
+            _app.applicationDidEnterBackground();
+        }
         director->getClock().advance(std::uniform_int_distribution<int>(1, 3600)(_random));
-        _app.applicationWillEnterForeground();
+        if (_toForeground) {
+            _toForeground();
+        } else {
+            _app.applicationWillEnterForeground();
+        }
         // Coming back, the game refilled the energy for the whole calendar.
         _seen.uncountedSeconds = 0;
         frames(1);
@@ -394,10 +405,20 @@ void Monkey::openCampaignLevel() {
     const SXml* levels = SXmlManage::getInstance()->createXml("xml/level.xml");
     const int known = levels ? static_cast<int>(levels->size()) : 0;
     const int level = std::uniform_int_distribution<int>(1, std::min(known + 1, LevelManage::kMaxLevel))(_random);
+    if (_openLevel) {
+        _openLevel(level);
+    } else {
+        openLevel(level);
+    }
+    frames(1);
+}
+
+void Monkey::giveGold(int gold) { SAdminister::getInstance()->changeGold(gold); }
+
+void Monkey::openLevel(int level) {
     LevelManage::getInstance()->setLevel(level);
     engine::Director::getInstance()->replaceScene(
         engine::TransitionFade::create(1.0, LoadingScene::scene(LoadingScene::kLevel)));
-    frames(1);
 }
 
 void Monkey::openMapDialog() {
@@ -467,7 +488,12 @@ void Monkey::tapSomething() {
         // Now and then the player tops up the gold a purchase needs, so that props are bought and used.
         auto* buying = dynamic_cast<BuyPropScene*>(game->openDialog);
         if (buying && std::uniform_int_distribution<int>(0, 1)(_random) == 0) {
-            SAdminister::getInstance()->changeGold(buying->getUnitPrice() * buying->getQuantity());
+            const int gold = buying->getUnitPrice() * buying->getQuantity();
+            if (_giveGold) {
+                _giveGold(gold);
+            } else {
+                giveGold(gold);
+            }
         }
     }
     const bool propArmed = game && game->isRunning() && (game->propState == 1 || game->propState >= 4);
@@ -573,9 +599,9 @@ std::string Monkey::check() const {
 std::string Monkey::checkTouchLockReleases() {
     GameLayer* game = GameLayer::getGameLayer();
     if (!game || !game->isRunning()) return "";
-    for (int i = 0; i < kTouchLockFrames; ++i) {
+    for (long waited = 0; waited < kTouchLockFrames;) {
         if (_ended || !game->isTouchLocked() || game->getGameState() != 1 || game->paused) return "";
-        stepFrame();
+        waited += stepFrame(kTouchLockFrames - waited);
     }
     return "the board kept its touch lock for " + std::to_string(kTouchLockFrames) + " frames";
 }

@@ -35,12 +35,29 @@ public:
         std::string describe() const;
     };
 
-    // `step` runs one frame. `seed` is the run's, named in every failure; `life` counts the game's
-    // launches within the run, each of which plays its own stream of events.
-    Monkey(engine::Application& app, uint32_t seed, int life, std::function<void()> step);
+    // `step` runs at least one frame and at most the number it is given (a host playing fast joins
+    // frames in which nothing but motion happens), and says how many it ran. `seed` is the run's,
+    // named in every failure; `life` counts the game's launches within the run, each of which plays
+    // its own stream of events.
+    Monkey(engine::Application& app, uint32_t seed, int life, std::function<long(long most)> step);
     ~Monkey();
     Monkey(const Monkey&) = delete;
     Monkey& operator=(const Monkey&) = delete;
+
+    // Trips to the background go through these when set (a host records them), else straight to
+    // the application.
+    void setLifecycle(std::function<void()> toBackground, std::function<void()> toForeground) {
+        _toBackground = std::move(toBackground);
+        _toForeground = std::move(toForeground);
+    }
+    // Campaign levels open through this when set (a host records them), else through openLevel.
+    void setLevelOpener(std::function<void(int level)> open) { _openLevel = std::move(open); }
+    // Opens a campaign level through the loading screen at once, as the exerciser does.
+    static void openLevel(int level);
+    // The gold a purchase needs goes through this when set (a host records it), else giveGold.
+    void setGoldGiver(std::function<void(int gold)> give) { _giveGold = std::move(give); }
+    // Gives the player gold at once, as the exerciser tops up a purchase.
+    static void giveGold(int gold);
 
     // This run is one life of several: it ends at the first frame after which `quitAsked` holds, and
     // now and then within a few seconds of a dialog opening on a game (where a result is being kept).
@@ -82,8 +99,9 @@ private:
     void tap(const engine::Vec2& at);
     void swipe();
     void frames(int n);
-    // One frame, then what it shows is noted, then the life may end.
-    void stepFrame();
+    // One frame (or, played fast, up to `most` joined), then what it shows is noted, then the life
+    // may end; the frames it ran.
+    long stepFrame(long most = 1);
     // Keeps what a relaunch must show of the endless game, and may bring the life's end closer.
     void observe();
     void endBy(long frame);
@@ -99,7 +117,10 @@ private:
 
     engine::Application& _app;
     std::mt19937 _random;
-    std::function<void()> _step;
+    std::function<long(long most)> _step;
+    std::function<void()> _toBackground, _toForeground;
+    std::function<void(int)> _openLevel;
+    std::function<void(int)> _giveGold;
     uint32_t _seed;
     Visits _visits;
     SeenState _seen;

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::printf("%s", host::hostUsage().c_str());
+        std::printf("%s", host::hostUsage(host::findAssetFolder(host::gameAssetFiles())).c_str());
         return 0;
     }
     if (!options.previewLayout.empty()) {

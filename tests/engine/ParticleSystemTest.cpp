@@ -136,6 +136,32 @@ TEST_F(ParticleSystemTest, FixedDurationWithAutoRemoveLeavesItsParentAfterItsPar
     EXPECT_EQ(endless->getParent(), nullptr);
 }
 
+TEST_F(ParticleSystemTest, AHiddenSystemKeepsItsClockButMakesNoParticles) {
+    Node* panel = Node::create();
+    scene->addChild(panel);
+    ParticleSystem* endless = makeBurst(ParticleSystem::kDurationInfinity);
+    ParticleSystem* burst = makeBurst(0.2f);
+    burst->setAutoRemoveOnFinish(true);
+    RefPtr<ParticleSystem> keep(burst);
+    panel->addChild(endless);
+    panel->addChild(burst);
+    driver.runFrames(6);
+    EXPECT_GT(endless->getParticleCount(), 0);
+    // Under a hidden parent nothing is made or moved, and what there was goes.
+    panel->setVisible(false);
+    driver.runFrames(1);
+    EXPECT_EQ(endless->getParticleCount(), 0);
+    driver.runFrames(20);
+    EXPECT_EQ(endless->getParticleCount(), 0);
+    // The burst's time ran out while nobody saw it: it left as it would have.
+    EXPECT_FALSE(burst->isActive());
+    EXPECT_EQ(burst->getParent(), nullptr);
+    // Shown again, the endless one fills up again: it looks in four times a second while hidden.
+    panel->setVisible(true);
+    driver.runFrames(15 + 6);
+    EXPECT_GT(endless->getParticleCount(), 0);
+}
+
 TEST_F(ParticleSystemTest, GravityAndRadiusModesMoveParticlesByTheirSettings) {
     ParticleSystem* gravity = makeBurst(ParticleSystem::kDurationInfinity);
     gravity->setTotalParticles(1);

@@ -49,7 +49,10 @@ SeenState playAndKill(GameDriver& g) {
 
 std::string checkRelaunch(GameDriver& g, const SeenState& seen, const std::optional<SeenState>& orBefore) {
     g.launch();
-    Monkey monkey(g.app(), 7, 1, [&] { g.driver().runFrames(1); });
+    Monkey monkey(g.app(), 7, 1, [&](long) {
+        g.driver().runFrames(1);
+        return 1L;
+    });
     return monkey.checkRelaunch(seen, orBefore);
 }
 

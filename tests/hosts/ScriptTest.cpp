@@ -76,6 +76,21 @@ TEST(ScriptTest, ReportsTheLineOfAFault) {
         {"quit\nwait 1\nscreenshot shot.gif\n", "test.txt:3: screenshot wants a file name ending in .png or .jpg"},
         {"dump a.json\nclock +5\nclock 5\n", "test.txt:3: clock wants +SECONDS"},
         {"drag 1 2 3 4\ntap\n", "test.txt:2: tap wants X Y or a node name"},
+        {"touch down 1\n", "test.txt:1: touch wants down, move or up and then X Y"},
+        {"touch press 1 2\n", "test.txt:1: touch wants down, move or up and then X Y"},
+        {"key up home\n", "test.txt:1: key knows only back"},
+        {"wait 1\nseed 5\n", "test.txt:2: seed belongs once before every other command"},
+        {"seed 5\nstart-clock 2026-01-01T00:00:00\nseed 6\n",
+         "test.txt:3: seed belongs once before every other command"},
+        {"seed 4294967296\n", "test.txt:1: seed wants a whole number from 0 to 4294967295"},
+        {"frame 480x800\ntap 1 2\nstart-clock 2026-01-01T00:00:00\n",
+         "test.txt:3: start-clock belongs once before every other command"},
+        {"start-clock\n", "test.txt:1: start-clock wants a date and time"},
+        {"frame 480\n", "test.txt:1: frame wants WIDTHxHEIGHT in pixels"},
+        {"frame 480x800\nframe 600x800\n", "test.txt:2: the starting frame is given twice"},
+        {"level 0\n", "test.txt:1: level wants a level from 1 to 100"},
+        {"background now\n", "test.txt:1: background takes nothing"},
+        {"play-on 2\n", "test.txt:1: play-on takes nothing"},
     };
     for (const auto& c : cases) {
         host::Script script;
@@ -302,6 +317,40 @@ TEST(ScriptTest, CommandsDriveInputFramesAndTheClock) {
     EXPECT_EQ(driver.frame() - before, 1u);
 }
 
+// Goes to the background and back, and counts it.
+struct LifeApplication : Application {
+    std::vector<std::string> trips;
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { trips.push_back("background"); }
+    void applicationWillEnterForeground() override { trips.push_back("foreground"); }
+};
+
+TEST(ScriptTest, RecordedCommandsQueueInputForTheNextFrameAndSettingsRunNothing) {
+    TestDriver driver;
+    Scene* scene = Scene::create();
+    driver.runScene(scene);
+    InputLog log;
+    LayerColor* all = LayerColor::create(Color4B::WHITE, 640, 1066);
+    scene->addChild(all);
+    log.watch(all, "pad");
+    LifeApplication app;
+
+    const unsigned long start = driver.frame();
+    std::string error;
+    // The settings at the top are the program's; the frame after them resizes the view.
+    ASSERT_TRUE(
+        driver.runScript("seed 12\nstart-clock 2026-12-31T23:59:50+08:00\nframe 480x800\n"
+                         "touch down 100 200\ntouch move 110.5 200.25\nwait 1\ntouch up 120 200\nkey down back\n"
+                         "key up back\nwait 2\nbackground\nforeground\nframe 600x800\nlevel 3\nplay-on\n",
+                         &error))
+        << error;
+    EXPECT_EQ(driver.frame() - start, 3u);
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"pad began 100,200", "pad moved 111,200", "pad ended 120,200", "pad back"}));
+    EXPECT_EQ(app.trips, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_EQ(Director::getInstance()->getView()->getFrameSize(), Size(600, 800));
+}
+
 TEST(ScriptTest, ScreenshotAndDumpShowTheRunningScene) {
     TestDriver driver(Size(480, 720));
     Scene* scene = Scene::create();
@@ -496,15 +545,15 @@ TEST(ScriptTest, OptionsOfTheProgram) {
                                                {"--frame", "480"},
                                                {"--relaunch", "0", "--monkey", "9"},
                                                {"--relaunch", "50"},
-                                               {"--fast"}}) {
+                                               {"--turbo"}}) {
         host::HostOptions o;
         EXPECT_FALSE(host::parseHostOptions(bad, o, error)) << bad[0];
         EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
     }
     const std::string usage = host::hostUsage();
     EXPECT_NE(usage.find("wait-for NAME [FRAMES]"), std::string::npos);
-    for (const char* option : {"--headless", "--frames", "--frame", "--assets", "--data-dir", "--seed", "--clock",
-                               "--script", "--monkey", "--relaunch", "--help"}) {
+    for (const char* option : {"--headless", "--fast", "--record", "--frames", "--frame", "--assets", "--data-dir",
+                               "--seed", "--clock", "--script", "--monkey", "--relaunch", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 

@@ -74,7 +74,14 @@ void TestDriver::runScene(engine::Scene* scene) { Director::getInstance()->runWi
 engine::Scene* TestDriver::scene() const { return Director::getInstance()->getRunningScene(); }
 
 void TestDriver::runFrames(int frames) {
-    for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(kFrameStep);
+    for (long left = frames; left > 0;) left -= runUpTo(left);
+}
+
+long TestDriver::runUpTo(long most) {
+    Director* director = Director::getInstance();
+    const long frames = _fast ? director->framesUntilNextEvent(kFrameStep, most) : 1;
+    director->mainLoop(frames * kFrameStep);
+    return frames;
 }
 
 void TestDriver::runSeconds(double seconds) { runFrames(static_cast<int>(seconds * 60 + 0.5)); }
@@ -147,9 +154,9 @@ bool TestDriver::runScript(const std::string& text, std::string* error) {
     std::string message;
     bool ok = host::parseScript(text, "script", script, message);
     if (ok) {
-        host::ScriptRunner runner([this]() -> std::optional<double> {
-            runFrames(1);
-            return kFrameStep;
+        host::ScriptRunner runner([this](long most) -> std::optional<host::ScriptRunner::Stepped> {
+            const long frames = runUpTo(most);
+            return host::ScriptRunner::Stepped{frames, frames * kFrameStep};
         });
         ok = runner.run(script, message) != host::ScriptRunner::Outcome::Failed;
     }

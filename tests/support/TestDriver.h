@@ -34,6 +34,12 @@ public:
 
     void runFrames(int frames);
     void runSeconds(double seconds);
+    // Runs at least one and at most `most` frames and gives how many: one unless playing fast.
+    long runUpTo(long most);
+    // Played fast, frames in which nothing but motion happens run as one step (the game does the
+    // same; see Director::framesUntilNextEvent).
+    void setFastForward(bool fast) { _fast = fast; }
+    bool isFastForward() const { return _fast; }
     unsigned long frame() const;
 
     // Each input step is queued and dispatched by one frame.
@@ -73,6 +79,7 @@ public:
 
 private:
     std::string _dataDir;
+    bool _fast = false;
 };
 
 }  // namespace testing_support

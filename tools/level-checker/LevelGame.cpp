@@ -1,11 +1,9 @@
 // A game on the rules alone, with the level's clock kept by the pace of the swipes.
 #include "tools/level-checker/LevelGame.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "game/board/BoardRules.h"
 #include "tools/level-checker/GoalCodes.h"
+#include "tools/level-checker/LevelClock.h"
 
 int LevelGame::goalsLeft(const BoardState& b) {
     int left = 0;
@@ -26,19 +24,11 @@ GameResult LevelGame::play(const BoardState& start, const GamePlan& plan) {
     LevelBot bot(start, plan.bot, plan.playerSeed);
     RulesRandom dice(plan.playerSeed);
 
-    // The clock's second and the timed tile come between swipes: a swipe every 1 / pace seconds,
-    // from the moment the clock starts. A second and a tile due at once come in that order, as
-    // their timers were started, and both before a swipe due at the same time. "At once" is within
-    // half a frame, as the screen's timers see it (their interval is a float, and a swipe cannot
-    // fall between frames); the times are counted, not summed.
+    // The clock's seconds and the timed tiles come between swipes: a swipe every 1 / pace seconds,
+    // from the moment the timers start.
+    LevelClock clock(start, plan.timedSpawnSeconds);
     const bool timeLimit = b.limitKind == kLimitTime;
-    const bool timedSpawn = b.spawn.timed && plan.timedSpawnSeconds > 0;
-    const double never = std::numeric_limits<double>::infinity();
-    long seconds = 0, spawns = 0;
-    const auto nextSecondAt = [&] { return timeLimit ? static_cast<double>(seconds + 1) : never; };
-    const auto nextSpawnAt = [&] { return timedSpawn ? (spawns + 1) * plan.timedSpawnSeconds : never; };
     const double pace = plan.pace > 0 ? plan.pace : 1.0;
-    constexpr double kAtOnce = 1.0 / 120;
 
     const auto finish = [&](GameResult::End end) {
         r.end = end;
@@ -66,19 +56,9 @@ GameResult LevelGame::play(const BoardState& start, const GamePlan& plan) {
     };
 
     for (;;) {
-        const double now = r.swipes / pace;
-        while (std::min(nextSecondAt(), nextSpawnAt()) <= now + kAtOnce) {
-            if (nextSecondAt() <= nextSpawnAt() + kAtOnce) {
-                BoardRules(b, out).updateTime();
-                ++seconds;
-            } else {
-                BoardRules(b, out).continuousAddTiled();
-                ++spawns;
-                for (const BoardEvent& e : out.events) r.timedTiles += e.kind == BoardEvent::Kind::Spawn ? 1 : 0;
-            }
-            if (out.won()) return finish(GameResult::End::Won);
-            if (out.lostReason() >= 0) return finish(lost(out.lostReason()));
-        }
+        const bool ended = clock.runUntil(b, out, r.swipes / pace);
+        r.timedTiles = clock.timedTiles();
+        if (ended) return finish(out.won() ? GameResult::End::Won : lost(out.lostReason()));
         if (r.swipes >= plan.maxSwipes) return finish(GameResult::End::TooLong);
         const MoveDir dir = plan.player == GamePlan::Player::Bot ? bot.choose(b) : LevelBot::randomMove(b, dice);
         BoardRules(b, out).moveAll(dir);

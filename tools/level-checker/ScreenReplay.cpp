@@ -12,6 +12,7 @@
 #include "game/board/GameLayer.h"
 #include "game/data/LevelManage.h"
 #include "game/screens/WinScene.h"
+#include "tools/level-checker/LevelClock.h"
 #include "tools/level-checker/LogCapture.h"
 
 namespace {
@@ -155,6 +156,12 @@ bool ScreenReplay::play(const LevelSetup& setup, const BoardState& start, const 
     const size_t most = expected.played.size() * 2 + 10;
     bool rulesWon = false;
     BoardState rules;
+    // On a level with a clock, the game as the checker keeps its timers, while the screen keeps the
+    // pace: a move that blocks touches for a while (a buff's flight) holds the next swipe back, and
+    // from then on the screen's game goes its own way, to be won all the same.
+    LevelClock timers(start, setup.timedSpawnSeconds);
+    BoardState paced = start;
+    bool onPace = clock;
     for (size_t k = 0; k < most; ++k) {
         if (clock) {
             // The swipe is chosen a frame after its time, when every timer due by then has fired,
@@ -165,6 +172,20 @@ bool ScreenReplay::play(const LevelSetup& setup, const BoardState& start, const 
         }
         if (game->getGameState() != kPlaying) break;
         const BoardState before = game->getBoard();
+        if (onPace) {
+            MoveOutcome ticks;
+            timers.runUntil(paced, ticks, k / (plan.pace > 0 ? plan.pace : 1.0));
+            // Chosen late, the screen may have had a timer that the checker's game has yet to see.
+            const double chosenAt = static_cast<double>(screen.driver().frame() - first) / 60;
+            if (timers.nextAt() <= chosenAt + 1.0 / 120) onPace = false;
+        }
+        if (onPace) {
+            if (before != paced) {
+                problem = level + ": before swipe " + std::to_string(k + 1) + ", at the pace, the screen's board is\n" +
+                          before.toText() + "\nwhere the checker's timers give\n" + paced.toText();
+                return false;
+            }
+        }
         const MoveDir dir = bot.choose(before);
         if (!clock && (k >= expected.played.size() || dir != expected.played[k])) {
             problem = level + ": at swipe " + std::to_string(k + 1) + " the bot chose " + kDirNames[dir] +
@@ -174,6 +195,7 @@ bool ScreenReplay::play(const LevelSetup& setup, const BoardState& start, const 
         rules = before;
         MoveOutcome out;
         BoardRules(rules, out).moveAll(dir);
+        if (onPace) paced = rules;
         swipeAndSettle(dir, clock);
         // A winning swipe goes on into the win's conversion on screen; its board is compared after it.
         if (!clock && !out.won() && game->getBoard() != rules) {

@@ -2,7 +2,8 @@
 // its loading screen and goal introduction, the screen's own board is compared with the checker's
 // build, the game's start board is put in place, and the bot swipes as in the checker (at the pace
 // on a level with a clock). The level must end in the win dialog with the checker's score and
-// stars; on a level without a clock every board after a swipe must be the one the rules gave.
+// stars; on a level without a clock every board after a swipe must be the one the rules gave, and
+// on one with a clock every board before a swipe made at the pace the one the checker's timers give.
 #pragma once
 
 #include <functional>

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/base/Log.h"
@@ -19,6 +20,26 @@ struct SdlWindow::Impl {
     std::unique_ptr<SdlRenderer> drawing;
     bool mouseDown = false;
 };
+
+namespace {
+// The GL behind an accelerated SDL renderer draws on the CPU (Mesa's llvmpipe and the like).
+bool isSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    if (!text) return false;
+    const std::string gl = reinterpret_cast<const char*>(text);
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"}) {
+        if (gl.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+}  // namespace
 
 bool SdlWindow::startVideo(std::string& problem) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -53,6 +74,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     SDL_SetWindowMinimumSize(impl->window, minimumWidth, minimumHeight);
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // A GL driver that rasterizes on the CPU itself (a virtual display, a remote desktop) costs
+    // about three times what SDL's own software renderer does for the same pictures (measured in a
+    // virtual X display: 1.5 cores against 0.5 with a frame drawn every 1/60 s), unless asked for.
+    if (impl->renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && isSoftwareGl(impl->renderer)) {
+        SDL_DestroyRenderer(impl->renderer);
+        // The window's own pixels then go to the display as they are, not through that GL again.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    }
     impl->drawing = SdlRenderer::createForWindow(impl->renderer);
     if (!impl->drawing) {
         // No usable accelerated renderer: SDL's software one draws the same pictures.
@@ -103,6 +133,16 @@ SdlWindow::Events SdlWindow::pollEvents(Director& director) {
                     result.shown = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     result.resized = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    result.exposed = true;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11 ||
+                    ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                     (e.key.keysym.mod & KMOD_ALT))) {
+                    result.toggleFullscreen = true;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -121,6 +161,8 @@ SdlWindow::Events SdlWindow::pollEvents(Director& director) {
                 }
                 break;
             case SDL_KEYUP:
+                // Alt+Enter toggles full screen; it swipes nothing.
+                if (e.key.keysym.mod & KMOD_ALT) break;
                 switch (e.key.keysym.sym) {
                     case SDLK_ESCAPE:
                     case SDLK_BACKSPACE:
@@ -155,6 +197,52 @@ SdlWindow::Events SdlWindow::pollEvents(Director& director) {
 }
 
 Renderer* SdlWindow::getRenderer() const { return _impl->drawing.get(); }
+
+void SdlWindow::waitForEvent(double seconds) {
+    if (seconds <= 0) return;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(seconds * 1000 + 0.5, 1e6)));
+}
+
+void SdlWindow::setFullscreen(bool fullscreen) {
+    SDL_SetWindowFullscreen(_impl->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool SdlWindow::isFullscreen() const {
+    return (SDL_GetWindowFlags(_impl->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void SdlWindow::setIcon(const Image& picture) {
+    if (picture.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    for (int y = 0; y < picture.height; ++y) {
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch,
+                    picture.pixels.data() + static_cast<size_t>(y) * picture.width * 4,
+                    static_cast<size_t>(picture.width) * 4);
+    }
+    SDL_SetWindowIcon(_impl->window, surface);
+    SDL_FreeSurface(surface);
+}
+
+bool SdlWindow::hasVsync() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(_impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+           !(info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+double SdlWindow::getRefreshInterval() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(_impl->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        return 1.0 / mode.refresh_rate;
+    }
+    return 1.0 / 60;
+}
+
+std::string SdlWindow::getRendererName() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(_impl->renderer, &info) == 0 && info.name ? info.name : "";
+}
 
 void SdlWindow::present() {
     if (!_impl->drawing->presentToWindow()) {

@@ -7,6 +7,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/core/KeyCode.h"
+#include "engine/scene/Image.h"
 
 namespace engine {
 class Director;
@@ -23,6 +24,8 @@ public:
         bool hidden = false;  // minimised or hidden: the application goes to the background
         bool shown = false;   // back on screen
         bool resized = false;
+        bool exposed = false;           // the window's picture was lost and must be drawn again
+        bool toggleFullscreen = false;  // F11 or Alt+Enter
         // Arrow keys and W, A, S, D, released this pass, as arrow key codes: the host plays swipes.
         std::vector<KeyCode> swipeKeys;
     };
@@ -40,6 +43,18 @@ public:
 
     // Moves this frame's mouse and key input into the director's queue.
     Events pollEvents(Director& director);
+    // Sleeps until an event comes or `seconds` have passed, without taking the event.
+    void waitForEvent(double seconds);
+    void setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+    // The window's icon; the picture is copied.
+    void setIcon(const Image& picture);
+    // Whether showing a frame waits for the display (vsync): the host then paces nothing itself.
+    bool hasVsync() const;
+    // Seconds between two pictures of the display the window is on (1/60 when it does not say).
+    double getRefreshInterval() const;
+    // The name of the SDL renderer in use ("opengl", "software", ...).
+    std::string getRendererName() const;
     // The window's renderer for the director: hardware-accelerated with vsync where there is one.
     Renderer* getRenderer() const;
     // Shows the last frame drawn by the window's renderer.

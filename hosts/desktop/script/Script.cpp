@@ -124,11 +124,15 @@ bool parseCommand(const std::string& line, ScriptCommand& c, std::string& what) 
             return false;
         }
     } else if (verb == "key") {
-        if (args != 1 || words[1] != "back") {
+        if (args == 1 && words[1] == "back") {
+            c.kind = ScriptCommand::Kind::KeyBack;
+        } else if (args == 2 && (words[1] == "down" || words[1] == "up") && words[2] == "back") {
+            c.kind = ScriptCommand::Kind::Key;
+            c.pressed = words[1] == "down";
+        } else {
             what = "key knows only back";
             return false;
         }
-        c.kind = ScriptCommand::Kind::KeyBack;
     } else if (verb == "screenshot") {
         c.kind = ScriptCommand::Kind::Screenshot;
         c.text = rest();
@@ -150,6 +154,69 @@ bool parseCommand(const std::string& line, ScriptCommand& c, std::string& what) 
             return false;
         }
         c.kind = ScriptCommand::Kind::Clock;
+    } else if (verb == "touch") {
+        static const char* const kPhases[] = {"down", "move", "up"};
+        double x = 0, y = 0;
+        c.kind = ScriptCommand::Kind::Touch;
+        c.phase = -1;
+        for (int p = 0; p < 3; ++p) {
+            if (args == 3 && words[1] == kPhases[p]) c.phase = p;
+        }
+        if (c.phase < 0 || !toNumber(words[2], x) || !toNumber(words[3], y)) {
+            what = "touch wants down, move or up and then X Y";
+            return false;
+        }
+        c.from = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+    } else if (verb == "gold") {
+        if (args != 1 || words[1].size() < 2 || words[1][0] != '+' || !toFrames(words[1].substr(1), c.frames) ||
+            c.frames > 1000000000) {
+            what = "gold wants +N";
+            return false;
+        }
+        c.kind = ScriptCommand::Kind::Gold;
+    } else if (verb == "play-on") {
+        if (args != 0) {
+            what = "play-on takes nothing";
+            return false;
+        }
+        c.kind = ScriptCommand::Kind::PlayOn;
+    } else if (verb == "background" || verb == "foreground") {
+        if (args != 0) {
+            what = verb + " takes nothing";
+            return false;
+        }
+        c.kind = verb == "background" ? ScriptCommand::Kind::Background : ScriptCommand::Kind::Foreground;
+    } else if (verb == "frame") {
+        long w = 0, h = 0;
+        const size_t x = args == 1 ? words[1].find('x') : std::string::npos;
+        if (x == std::string::npos || !toFrames(words[1].substr(0, x), w) || !toFrames(words[1].substr(x + 1), h) ||
+            w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+            what = "frame wants WIDTHxHEIGHT in pixels";
+            return false;
+        }
+        c.kind = ScriptCommand::Kind::Frame;
+        c.from = engine::Vec2(static_cast<float>(w), static_cast<float>(h));
+    } else if (verb == "level") {
+        if (args != 1 || !toFrames(words[1], c.frames) || c.frames < 1 || c.frames > 100) {
+            what = "level wants a level from 1 to 100";
+            return false;
+        }
+        c.kind = ScriptCommand::Kind::Level;
+    } else if (verb == "seed") {
+        double n = 0;
+        if (args != 1 || !toNumber(words[1], n) || n < 0 || n != std::floor(n) || n > 4294967295.0) {
+            what = "seed wants a whole number from 0 to 4294967295";
+            return false;
+        }
+        c.kind = ScriptCommand::Kind::Seed;
+        c.seed = static_cast<unsigned long>(n);
+    } else if (verb == "start-clock") {
+        c.kind = ScriptCommand::Kind::StartClock;
+        c.text = rest();
+        if (c.text.empty()) {
+            what = "start-clock wants a date and time";
+            return false;
+        }
     } else if (verb == "quit") {
         if (args != 0) {
             what = "quit takes nothing";
@@ -173,6 +240,7 @@ bool parseScript(const std::string& text, const std::string& name, Script& out, 
         text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? text.substr(kByteOrderMark.size()) : text);
     std::string line;
     int number = 0;
+    bool started = false;  // a command other than a run setting has come
     while (std::getline(lines, line)) {
         ++number;
         const std::string command = content(line);
@@ -184,9 +252,34 @@ bool parseScript(const std::string& text, const std::string& name, Script& out, 
             error = name + ":" + std::to_string(number) + ": " + what;
             return false;
         }
+        const bool setting = c.kind == ScriptCommand::Kind::Seed || c.kind == ScriptCommand::Kind::StartClock;
+        if (setting && (started || out.setting(c.kind))) {
+            error = name + ":" + std::to_string(number) + ": " +
+                    (c.kind == ScriptCommand::Kind::Seed ? "seed" : "start-clock") +
+                    " belongs once before every other command";
+            return false;
+        }
+        if (!setting && c.kind != ScriptCommand::Kind::Frame) started = true;
+        if (c.kind == ScriptCommand::Kind::Frame && !started) {
+            // Before anything else a frame is the size the run starts at, given once.
+            if (out.setting(c.kind)) {
+                error = name + ":" + std::to_string(number) + ": the starting frame is given twice";
+                return false;
+            }
+        }
         out.commands.push_back(std::move(c));
     }
     return true;
+}
+
+const ScriptCommand* Script::setting(ScriptCommand::Kind kind) const {
+    for (const ScriptCommand& c : commands) {
+        if (c.kind == kind) return &c;
+        const bool isSetting = c.kind == ScriptCommand::Kind::Seed || c.kind == ScriptCommand::Kind::StartClock ||
+                               c.kind == ScriptCommand::Kind::Frame;
+        if (!isSetting) break;
+    }
+    return nullptr;
 }
 
 bool loadScript(const std::string& path, Script& out, std::string& error) {

@@ -1,10 +1,14 @@
 // Running scripts.
 #include "hosts/desktop/script/ScriptRunner.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/View.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 #include "hosts/desktop/script/NodeFinder.h"
 #include "hosts/desktop/script/SceneCapture.h"
@@ -39,7 +43,30 @@ std::string frameText() {
 }
 }  // namespace
 
-bool ScriptRunner::step() { return _stepFrame().has_value(); }
+ScriptRunner::ScriptRunner(FrameStep stepFrame, Hooks hooks)
+    : _stepFrame(std::move(stepFrame)), _hooks(std::move(hooks)) {
+    if (!_hooks.background) {
+        _hooks.background = [] {
+            if (engine::Application* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+        };
+    }
+    if (!_hooks.foreground) {
+        _hooks.foreground = [] {
+            if (engine::Application* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
+        };
+    }
+    if (!_hooks.resize) {
+        _hooks.resize = [](int width, int height) {
+            if (engine::View* view = engine::Director::getInstance()->getView()) {
+                view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+            }
+        };
+    }
+}
+
+bool ScriptRunner::step() { return _stepFrame(1).has_value(); }
+
+std::optional<ScriptRunner::Stepped> ScriptRunner::stepUpTo(long frames) { return _stepFrame(std::max(1L, frames)); }
 
 bool ScriptRunner::gesture(const engine::Vec2& from, const engine::Vec2& to) {
     input()->queueTouch(engine::TouchPhase::Began, from);
@@ -61,19 +88,29 @@ bool ScriptRunner::tap(const engine::Vec2& at) {
 
 ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error) {
     engine::Director* director = engine::Director::getInstance();
+    // The run's settings were the program's to take at launch.
+    bool settings = true;
     for (const ScriptCommand& c : script.commands) {
+        const bool setting = c.kind == ScriptCommand::Kind::Seed || c.kind == ScriptCommand::Kind::StartClock ||
+                             c.kind == ScriptCommand::Kind::Frame;
+        settings = settings && setting;
+        if (settings) continue;
         const std::string where = script.name + ":" + std::to_string(c.line) + ": ";
         bool running = true;
         switch (c.kind) {
             case ScriptCommand::Kind::Wait:
-                for (long i = 0; i < c.frames && running; ++i) running = step();
+                for (long left = c.frames; left > 0 && running;) {
+                    const auto ran = stepUpTo(left);
+                    running = ran.has_value();
+                    if (ran) left -= ran->frames;
+                }
                 break;
             case ScriptCommand::Kind::Seconds: {
                 double elapsed = 0;
                 while (running && elapsed + 1e-6 < c.seconds) {
-                    const auto dt = _stepFrame();
-                    running = dt.has_value();
-                    if (dt) elapsed += *dt;
+                    const auto ran = stepUpTo(static_cast<long>(std::ceil((c.seconds - elapsed - 1e-6) * 60)));
+                    running = ran.has_value();
+                    if (ran) elapsed += ran->seconds;
                 }
                 break;
             }
@@ -108,13 +145,14 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error
             case ScriptCommand::Kind::WaitFor: {
                 long waited = 0;
                 while (!findNodeByName(director->getRunningScene(), c.text, true)) {
-                    if (waited == c.frames) {
+                    if (waited >= c.frames) {
                         error = where + "no node named \"" + c.text + "\" was shown within " +
                                 std::to_string(c.frames) + " frames";
                         return Outcome::Failed;
                     }
-                    if (!step()) return Outcome::Stopped;
-                    ++waited;
+                    const auto ran = stepUpTo(c.frames - waited);
+                    if (!ran) return Outcome::Stopped;
+                    waited += ran->frames;
                 }
                 break;
             }
@@ -140,6 +178,36 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error
                 break;
             case ScriptCommand::Kind::Quit:
                 return Outcome::Quit;
+            case ScriptCommand::Kind::Touch: {
+                static const engine::TouchPhase kPhases[] = {engine::TouchPhase::Began, engine::TouchPhase::Moved,
+                                                             engine::TouchPhase::Ended};
+                input()->queueTouch(kPhases[c.phase], c.from);
+                break;
+            }
+            case ScriptCommand::Kind::Key:
+                input()->queueKey(engine::KeyCode::Back, c.pressed);
+                break;
+            case ScriptCommand::Kind::Background:
+                _hooks.background();
+                break;
+            case ScriptCommand::Kind::Foreground:
+                _hooks.foreground();
+                break;
+            case ScriptCommand::Kind::Frame:
+                _hooks.resize(static_cast<int>(c.from.x), static_cast<int>(c.from.y));
+                break;
+            case ScriptCommand::Kind::Gold:
+                if (_hooks.giveGold) _hooks.giveGold(static_cast<int>(c.frames));
+                break;
+            case ScriptCommand::Kind::PlayOn:
+                if (_hooks.playOn) _hooks.playOn();
+                break;
+            case ScriptCommand::Kind::Level:
+                if (_hooks.openLevel) _hooks.openLevel(static_cast<int>(c.frames));
+                break;
+            case ScriptCommand::Kind::Seed:
+            case ScriptCommand::Kind::StartClock:
+                break;
         }
         if (!running) return Outcome::Stopped;
     }

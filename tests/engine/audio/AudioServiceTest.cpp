@@ -113,6 +113,17 @@ TEST_F(AudioServiceTest, MusicIsOnePieceAtATimeAndEffectsPlayTogether) {
     EXPECT_TRUE(logLines.empty());
 }
 
+TEST_F(AudioServiceTest, TheRecordOfALongRunStaysWithinBoundsAndKeepsTheLatest) {
+    RecordingAudioBackend& record = audio.useRecordingBackend();
+    const size_t plays = RecordingAudioBackend::kMaxRequests * 3 + 7;
+    unsigned last = 0;
+    for (size_t i = 0; i < plays; ++i) last = audio.playEffect(i % 2 ? "sounds2/anjian.wav" : "sounds2/yidong.wav");
+    EXPECT_LE(record.getRequests().size(), RecordingAudioBackend::kMaxRequests);
+    EXPECT_GE(record.getRequests().size(), RecordingAudioBackend::kMaxRequests / 2);
+    EXPECT_EQ(record.getEffectsPlayed().back(), "sounds2/yidong.wav");
+    EXPECT_EQ(record.getRequests().back().id, last);
+}
+
 TEST_F(AudioServiceTest, VolumesGainAndPanAreClamped) {
     RecordingAudioBackend& rec = audio.useRecordingBackend();
     const struct {

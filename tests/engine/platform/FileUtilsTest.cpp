@@ -43,6 +43,19 @@ struct FileUtilsTest : ::testing::Test {
     }
 };
 
+TEST_F(FileUtilsTest, AFoundNameIsKeptUntilTheSearchPathsChange) {
+    const std::string first = root + "/first/ui/panel.json";
+    ASSERT_NE(files.findFullPath("ui/panel.json"), nullptr);
+    EXPECT_EQ(*files.findFullPath("ui/panel.json"), first);
+    EXPECT_EQ(files.fullPathForFilename("ui/panel.json"), first);
+    EXPECT_EQ(files.findFullPath("ui/none.json"), nullptr);
+    files.addSearchPath(root + "/second", true);
+    EXPECT_EQ(*files.findFullPath("ui/panel.json"), root + "/second/ui/panel.json");
+    files.setSearchPaths({root + "/first"});
+    EXPECT_EQ(files.fullPathForFilename("ui/panel.json"), first);
+    EXPECT_EQ(files.findFullPath("maps/level1.tmx"), nullptr);
+}
+
 TEST_F(FileUtilsTest, NamesResolveThroughTheSearchPathsInOrder) {
     EXPECT_EQ(files.getSearchPaths(), (std::vector<std::string>{root + "/first/", root + "/second/"}));
     EXPECT_EQ(files.fullPathForFilename("ui/panel.json"), root + "/first/ui/panel.json");

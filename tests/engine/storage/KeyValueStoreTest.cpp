@@ -559,6 +559,40 @@ TEST_F(KeyValueStoreTest, ADamagedFileIsSetAsideWithEverythingItHeld) {
 
 }  // namespace
 
+namespace {
+
+TEST_F(KeyValueStoreTest, HeldWritesAreReadAtOnceAndReachTheFileWhenCommitted) {
+    KeyValueStore store;
+    ASSERT_TRUE(store.openFile(path));
+    store.setIntegerForKey("gold", 1);
+    store.holdWrites(true);
+    for (int i = 2; i <= 50; ++i) store.setIntegerForKey("gold", i);
+    store.setStringForKey("tabledata", "1,2,3");
+    EXPECT_EQ(store.getIntegerForKey("gold"), 50);
+    {
+        // Another reader sees the last committed values until the held ones are committed.
+        KeyValueStore other;
+        ASSERT_TRUE(other.openFileReadOnly(path));
+        EXPECT_EQ(other.getIntegerForKey("gold"), 1);
+        EXPECT_FALSE(other.hasKey("tabledata"));
+    }
+    store.commitHeld();
+    {
+        KeyValueStore other;
+        ASSERT_TRUE(other.openFileReadOnly(path));
+        EXPECT_EQ(other.getIntegerForKey("gold"), 50);
+        EXPECT_EQ(other.getStringForKey("tabledata"), "1,2,3");
+    }
+    // Still holding: closing commits what waits.
+    store.setIntegerForKey("gold", 51);
+    store.close();
+    KeyValueStore reopened;
+    ASSERT_TRUE(reopened.openFile(path));
+    EXPECT_EQ(reopened.getIntegerForKey("gold"), 51);
+    for (const std::string& line : logLines) EXPECT_EQ(line.find("held"), std::string::npos) << line;
+}
+
+}  // namespace
 TEST_F(KeyValueStoreTest, ABatchIsReadBackAtOnceAndReachesTheFileAtItsEnd) {
     KeyValueStore writer;
     KeyValueStore reader;  // another process

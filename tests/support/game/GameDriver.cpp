@@ -34,9 +34,9 @@ void GameDriver::launch(engine::TargetPlatform platform) {
 }
 
 bool GameDriver::runUntil(const std::function<bool()>& condition, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
+    for (long ran = 0; ran < maxFrames;) {
         if (condition()) return true;
-        _driver.runFrames(1);
+        ran += _driver.runUpTo(maxFrames - ran);
     }
     return condition();
 }

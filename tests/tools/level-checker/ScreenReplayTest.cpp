@@ -33,8 +33,9 @@ TEST(ScreenReplayTest, TheCheckersWinsAreWinsOnScreenWithTheSameBoardsScoresAndS
     ScreenReplay screen({MM_SOURCE_ASSET_DIR});
     std::string problem;
     ASSERT_TRUE(screen.start(problem)) << problem;
-    // A plain board, a scrolling one with a gem, and a timed level played at the pace.
-    for (int level : {1, 6, 7}) {
+    // A board with walls, a tall one that climbs as its gems are freed, a timed level played at the
+    // pace, and a step level whose tiles come on a timer.
+    for (int level : {3, 85, 75, 77}) {
         const Won w = firstWin(level);
         EXPECT_TRUE(screen.replay(w.setup, w.start, w.plan, w.result, problem)) << problem;
     }
@@ -54,6 +55,20 @@ TEST(ScreenReplayTest, AReplayThatDoesNotEndAsTheCheckerSaidIsReported) {
     EXPECT_FALSE(screen.replay(w.setup, w.start, w.plan, otherSwipe, problem));
     EXPECT_NE(problem.find("at swipe 1"), std::string::npos) << problem;
     // The screen is left ready for the next replay.
+    EXPECT_TRUE(screen.replay(w.setup, w.start, w.plan, w.result, problem)) << problem;
+}
+
+TEST(ScreenReplayTest, OnAClockTheScreensBoardsAreTheCheckersWhileItKeepsThePace) {
+    ScreenReplay screen({MM_SOURCE_ASSET_DIR});
+    std::string problem;
+    ASSERT_TRUE(screen.start(problem)) << problem;
+    // Level 77's tiles come every 0.8 s. Told they come every 0.5 s, the checker's timers put a
+    // tile on the board that the screen has not had yet.
+    const Won w = firstWin(77);
+    LevelSetup hurried = w.setup;
+    hurried.timedSpawnSeconds = 0.5f;
+    EXPECT_FALSE(screen.replay(hurried, w.start, w.plan, w.result, problem));
+    EXPECT_NE(problem.find("at the pace"), std::string::npos) << problem;
     EXPECT_TRUE(screen.replay(w.setup, w.start, w.plan, w.result, problem)) << problem;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutReader.h"
@@ -160,10 +161,14 @@ void BagScene::drink(int id) {
     Prop* potion = profile->getProp(id);
     if (id < kFirstPotion || id > kLastPotion) return;
     if (profile->getEnargy() >= profile->getEnargyMax() || potion->getNum() <= 0) return;
-    potion->changeNum(-1);
-    // The energy is the potion's at once, so that a second tap while this one flies sees it and
-    // no potion is drunk for nothing; the flight only shows it.
-    profile->changeEnargy(potion->getPropValue());
+    {
+        // The potion and its energy are kept together. The energy is the potion's at once, so that
+        // a second tap while this one flies sees it and no potion is drunk for nothing; the flight
+        // only shows it.
+        engine::KeyValueStore::Batch together;
+        potion->changeNum(-1);
+        profile->changeEnargy(potion->getPropValue());
+    }
     Widget* item = getItem(id);
     if (item) {
         if (auto* count = dynamic_cast<engine::ui::TextAtlas*>(seek(item, "AtlasLabel_num"))) {

@@ -191,6 +191,7 @@ void DrawLuckyScene::add_free(int n) {
 void DrawLuckyScene::init_free() {
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
     if (store.getIntegerForKey("initfree", 0) == 1) return;
+    engine::KeyValueStore::Batch together;
     add_free(1);
     store.setIntegerForKey("initfree", 1);
 }
@@ -385,32 +386,36 @@ void DrawLuckyScene::pull() {
     prizeSpinning = numberSpinning = true;
     prizeY = numberY = prizeSpeed = numberSpeed = 0;
     schedule([this](float dt) { reelTick(dt); }, 0.02f, kReelKey);
-    if (free) {
-        // A stored free draw first; a won chance gives its one pull when none is left.
-        if (isfree()) {
-            add_free(-1);
+    {
+        // What the pull costs and what it wins are kept together.
+        engine::KeyValueStore::Batch together;
+        if (free) {
+            // A stored free draw first; a won chance gives its one pull when none is left.
+            if (isfree()) {
+                add_free(-1);
+            } else {
+                profile->changeLottery(-1);
+            }
+            if (MapScene::_oneself) MapScene::_oneself->updateLottery();
         } else {
-            profile->changeLottery(-1);
+            if (silver) {
+                profile->changeSilver(-price);
+                shownSilver = profile->getTotalSilver();
+                if (silverLabel) silverLabel->setString(std::to_string(shownSilver));
+                UMClickAgent::onEvent("gamebuy", TextFormat::fill(SXmlManage::wordText("huafeichoujiangcs"), {0}));
+            } else {
+                profile->changeGold(-price);
+                updateGold();
+                UMClickAgent::onEvent("gamebuy", TextFormat::fill(SXmlManage::wordText("huafeichoujiangcs"), {price}));
+            }
+            UMClickAgent::OnFirstEvent("gamebuy2", "huafeichoujiangrs");
+            if (MapScene::_oneself) MapScene::_oneself->updateGold();
+            ++pullNumber;
         }
-        if (MapScene::_oneself) MapScene::_oneself->updateLottery();
-    } else {
-        if (silver) {
-            profile->changeSilver(-price);
-            shownSilver = profile->getTotalSilver();
-            if (silverLabel) silverLabel->setString(std::to_string(shownSilver));
-            UMClickAgent::onEvent("gamebuy", TextFormat::fill(SXmlManage::wordText("huafeichoujiangcs"), {0}));
-        } else {
-            profile->changeGold(-price);
-            updateGold();
-            UMClickAgent::onEvent("gamebuy", TextFormat::fill(SXmlManage::wordText("huafeichoujiangcs"), {price}));
-        }
-        UMClickAgent::OnFirstEvent("gamebuy2", "huafeichoujiangrs");
-        if (MapScene::_oneself) MapScene::_oneself->updateGold();
-        ++pullNumber;
+        showPrice();
+        wonPrize = prizeId;
+        addprop(prizeId, multiplierId);
     }
-    showPrice();
-    wonPrize = prizeId;
-    addprop(prizeId, multiplierId);
 }
 
 void DrawLuckyScene::addprop(int prize, int multiplier) {
@@ -644,6 +649,8 @@ void DrawLuckyScene::setButtonsLive(bool live) {
 void DrawLuckyScene::close() {
     leaving = true;
     unscheduleAllCallbacks();
+    // The counters may not have run to the end: the map shows the purse as it is.
+    if (MapScene::_oneself) MapScene::_oneself->updateGold();
     auto* gone = engine::CallFunc::create([this] { removeFromParent(); });
     if (Widget* pop = seek(layout, "Panel_suofang")) {
         pop->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2, 0.1f), gone));

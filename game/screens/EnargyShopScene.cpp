@@ -9,6 +9,7 @@
 #include "engine/action/ActionTransform.h"
 #include "engine/core/Director.h"
 #include "engine/scene/TransitionScene.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
@@ -185,8 +186,11 @@ void EnargyShopScene::fillUp() {
     } else if (profile->getTotalGold() < price) {
         GameTools::noGoldHint(this);
     } else {
-        profile->changeGold(-price);
-        profile->changeEnargy(missing);
+        {
+            engine::KeyValueStore::Batch together;
+            profile->changeGold(-price);
+            profile->changeEnargy(missing);
+        }
         updateTili();
         if (MapScene::_oneself) {
             MapScene::_oneself->updateTili();

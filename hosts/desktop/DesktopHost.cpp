@@ -199,6 +199,11 @@ void DesktopHost::giveGold(int gold) {
     Monkey::giveGold(gold);
 }
 
+void DesktopHost::openMapDialog(int kind, uint32_t choice) {
+    _recorder.mapDialogOpened(kind, choice);
+    Monkey::openMapDialog(kind, choice);
+}
+
 void DesktopHost::keepHeldWrites() {
     // A quarter of a second of play at most waits for its commit: a crash loses no more.
     const auto now = std::chrono::steady_clock::now();
@@ -226,6 +231,7 @@ int DesktopHost::runScript(const ScriptRunner::FrameStep& stepFrame) {
     hooks.openLevel = [this](int level) { openLevel(level); };
     hooks.playOn = [this] { _javaSide.quitRequested = false; };
     hooks.giveGold = [this](int gold) { giveGold(gold); };
+    hooks.openMapDialog = [this](int kind, uint32_t choice) { openMapDialog(kind, choice); };
     const ScriptRunner::Outcome outcome = ScriptRunner(stepFrame, hooks).run(*_script, error);
     if (outcome == ScriptRunner::Outcome::Failed) {
         std::fprintf(stderr, "merge-meadow: %s\n", error.c_str());
@@ -265,6 +271,7 @@ int DesktopHost::runMonkey(engine::Application& app, const MonkeyLives::Life* li
     monkey.setLifecycle([this] { toBackground(); }, [this] { toForeground(); });
     monkey.setLevelOpener([this](int level) { openLevel(level); });
     monkey.setGoldGiver([this](int gold) { giveGold(gold); });
+    monkey.setMapDialogOpener([this](int kind, uint32_t choice) { openMapDialog(kind, choice); });
     std::string failure;
     Monkey::Outcome outcome = Monkey::Outcome::Finished;
     if (life && life->before) {

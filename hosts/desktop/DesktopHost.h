@@ -54,6 +54,7 @@ private:
     void resizeTo(int width, int height);
     void openLevel(int level);
     void giveGold(int gold);
+    void openMapDialog(int kind, uint32_t choice);
     // Recorded, the calendar keeps up with the wall.
     void keepCalendarWithTheWall();
     // Played fast, commits the saves held since the last commit now and then.

@@ -366,7 +366,7 @@ void Monkey::playOne(long) {
     if (BeginScene::beginScene && BeginScene::beginScene->isRunning() && kind < 2) {
         openCampaignLevel();
     } else if (onMap && kind < 4) {
-        openMapDialog();
+        openSomeMapDialog();
     } else if (kind < taps) {
         tapSomething();
     } else if (kind < swipes) {
@@ -421,16 +421,29 @@ void Monkey::openLevel(int level) {
         engine::TransitionFade::create(1.0, LoadingScene::scene(LoadingScene::kLevel)));
 }
 
-void Monkey::openMapDialog() {
+void Monkey::openSomeMapDialog() {
+    const int kind = std::uniform_int_distribution<int>(0, kMapDialogKinds - 1)(_random);
+    const uint32_t choice = static_cast<uint32_t>(_random());
+    if (_openMapDialog) {
+        _openMapDialog(kind, choice);
+    } else {
+        openMapDialog(kind, choice);
+    }
+    frames(1);
+}
+
+void Monkey::openMapDialog(int kind, uint32_t choice) {
     MapScene* map = MapScene::_oneself;
+    if (!map) return;
+    std::mt19937 pick(choice);
     SAdminister* profile = SAdminister::getInstance();
     // A purse for the dialog's prices, now and then.
-    if (std::uniform_int_distribution<int>(0, 1)(_random) == 0) {
-        profile->changeGold(std::uniform_int_distribution<int>(1, 200)(_random));
-        profile->changeSilver(std::uniform_int_distribution<int>(1, 400)(_random));
+    if (std::uniform_int_distribution<int>(0, 1)(pick) == 0) {
+        profile->changeGold(std::uniform_int_distribution<int>(1, 200)(pick));
+        profile->changeSilver(std::uniform_int_distribution<int>(1, 400)(pick));
         map->updateGold();
     }
-    switch (std::uniform_int_distribution<int>(0, 5)(_random)) {
+    switch (kind) {
         case 0:
             // The energy counter's dialogs, as from level 16 on.
             if (profile->getEnargyMax() > 59) {
@@ -460,7 +473,7 @@ void Monkey::openMapDialog() {
             LevelManage* levels = LevelManage::getInstance();
             const SXml* table = SXmlManage::getInstance()->createXml("xml/level.xml");
             const int known = table ? static_cast<int>(table->size()) : 0;
-            const int level = std::uniform_int_distribution<int>(1, std::max(1, known))(_random);
+            const int level = std::uniform_int_distribution<int>(1, std::max(1, known))(pick);
             if (!MapScene::isLevelAvailable(level)) break;
             levels->initLevel(level);
             if (levels->failProp > 0) OverflowScene::offer();
@@ -468,13 +481,12 @@ void Monkey::openMapDialog() {
         }
         default:
             if (RewardScene* reward = RewardScene::create()) {
-                reward->setProp(std::uniform_int_distribution<int>(0, 1)(_random) ? 1 : 0,
-                                std::uniform_int_distribution<int>(1, 3)(_random));
+                const int id = std::uniform_int_distribution<int>(0, 1)(pick) ? 1 : 0;
+                reward->setProp(id, std::uniform_int_distribution<int>(1, 3)(pick));
                 map->addChild(reward, 1);
             }
             break;
     }
-    frames(1);
 }
 
 void Monkey::tapSomething() {

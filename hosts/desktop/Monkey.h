@@ -58,6 +58,14 @@ public:
     void setGoldGiver(std::function<void(int gold)> give) { _giveGold = std::move(give); }
     // Gives the player gold at once, as the exerciser tops up a purchase.
     static void giveGold(int gold);
+    // One of the map's dialogs opens through this when set (a host records it), else openMapDialog.
+    void setMapDialogOpener(std::function<void(int kind, uint32_t choice)> open) { _openMapDialog = std::move(open); }
+    // Opens one of the map's dialogs as its button or its occasion would (kind 0 to 5), for those
+    // a fresh profile meets late or never: the energy dialogs, the lucky draw with a chance won,
+    // the sign-in, a level's discount offer, a level's award. `choice` draws the rest (a purse,
+    // the level, the award), so that a recorded run opens the same one again.
+    static void openMapDialog(int kind, uint32_t choice);
+    static constexpr int kMapDialogKinds = 6;
 
     // This run is one life of several: it ends at the first frame after which `quitAsked` holds, and
     // now and then within a few seconds of a dialog opening on a game (where a result is being kept).
@@ -92,9 +100,7 @@ public:
 private:
     void playOne(long index);
     void openCampaignLevel();
-    // Opens one of the map's dialogs as its button or its occasion would, for those a fresh
-    // profile meets late or never (energy past level 16, the lucky draw's chances, the offer).
-    void openMapDialog();
+    void openSomeMapDialog();
     void tapSomething();
     void tap(const engine::Vec2& at);
     void swipe();
@@ -121,6 +127,7 @@ private:
     std::function<void()> _toBackground, _toForeground;
     std::function<void(int)> _openLevel;
     std::function<void(int)> _giveGold;
+    std::function<void(int, uint32_t)> _openMapDialog;
     uint32_t _seed;
     Visits _visits;
     SeenState _seen;

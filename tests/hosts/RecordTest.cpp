@@ -50,6 +50,18 @@ TEST(RecordTest, TheExercisersRunRecordedPlaysAgain) {
     EXPECT_EQ(program.store("again/data/store.db"), saved);
 }
 
+TEST(RecordTest, AnExerciserRunThatOpensTheMapsDialogsPlaysAgain) {
+    ProgramRun program;
+    // This seed reaches the map and opens its dialogs the way a fresh profile cannot.
+    ASSERT_EQ(program.run("monkey", "--monkey 600 --seed 12 --data-dir data --record run.txt"), 0)
+        << program.read("monkey/out.txt");
+    const std::string record = program.read("monkey/run.txt");
+    EXPECT_NE(record.find("\nmap-dialog "), std::string::npos);
+    program.write("again/run.txt", record);
+    ASSERT_EQ(program.run("again", "--fast --data-dir data --script run.txt"), 0) << program.read("again/out.txt");
+    EXPECT_EQ(program.store("again/data/store.db"), program.store("monkey/data/store.db"));
+}
+
 TEST(RecordTest, ARecordThatCannotBeWrittenStopsTheStart) {
     ProgramRun program;
     EXPECT_EQ(program.run("no", "--headless --frames 1 --record /nonexistent/folder/game.txt") / 256, 2);

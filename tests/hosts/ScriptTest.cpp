@@ -91,6 +91,9 @@ TEST(ScriptTest, ReportsTheLineOfAFault) {
         {"level 0\n", "test.txt:1: level wants a level from 1 to 100"},
         {"background now\n", "test.txt:1: background takes nothing"},
         {"play-on 2\n", "test.txt:1: play-on takes nothing"},
+        {"map-dialog 6 1\n", "test.txt:1: map-dialog wants a kind from 0 to 5 and a choice from 0 to 4294967295"},
+        {"map-dialog 2\n", "test.txt:1: map-dialog wants a kind from 0 to 5 and a choice from 0 to 4294967295"},
+        {"map-dialog 2 -1\n", "test.txt:1: map-dialog wants a kind from 0 to 5 and a choice from 0 to 4294967295"},
     };
     for (const auto& c : cases) {
         host::Script script;

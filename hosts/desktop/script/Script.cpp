@@ -174,6 +174,15 @@ bool parseCommand(const std::string& line, ScriptCommand& c, std::string& what) 
             return false;
         }
         c.kind = ScriptCommand::Kind::Gold;
+    } else if (verb == "map-dialog") {
+        double choice = 0;
+        if (args != 2 || !toFrames(words[1], c.frames) || c.frames > 5 || !toNumber(words[2], choice) || choice < 0 ||
+            choice != std::floor(choice) || choice > 4294967295.0) {
+            what = "map-dialog wants a kind from 0 to 5 and a choice from 0 to 4294967295";
+            return false;
+        }
+        c.kind = ScriptCommand::Kind::MapDialog;
+        c.seed = static_cast<unsigned long>(choice);
     } else if (verb == "play-on") {
         if (args != 0) {
             what = "play-on takes nothing";

@@ -25,6 +25,8 @@
 //                                exerciser opens it (the program only)
 //     gold +N                    the player is given N gold, as the exerciser tops up a purchase
 //                                (the program only)
+//     map-dialog KIND CHOICE     the exerciser opens one of the map's dialogs (KIND 0 to 5, its
+//                                choices drawn from CHOICE; the program only)
 //     play-on                    the game asked to end, and the run goes on (the exerciser's does)
 //
 // and starts with the run's settings, which only the program takes, before any other command
@@ -67,7 +69,8 @@ struct ScriptCommand {
         StartClock,  // `text`, checked by the program, which starts the calendar there
         Level,       // `frames` holds the level
         PlayOn,
-        Gold,  // `frames` holds the gold
+        Gold,       // `frames` holds the gold
+        MapDialog,  // `frames` holds the kind, `seed` the choice
     };
     // The frames a wait-for runs at most unless it says.
     static constexpr long kDefaultWaitFrames = 600;

@@ -94,6 +94,11 @@ void ScriptRecorder::goldGiven(int gold) {
     line("gold +" + std::to_string(gold));
 }
 
+void ScriptRecorder::mapDialogOpened(int kind, uint32_t choice) {
+    noteClock();
+    line("map-dialog " + std::to_string(kind) + " " + std::to_string(choice));
+}
+
 void ScriptRecorder::finish() {
     if (!_file) return;
     noteClock();

@@ -37,6 +37,7 @@ public:
     void resized(int width, int height);
     void levelOpened(int level);
     void goldGiven(int gold);
+    void mapDialogOpened(int kind, uint32_t choice);
     // The game asked to end and the run went on.
     void playedOn();
     // The frames since the last line; the file is closed.

@@ -202,6 +202,11 @@ ScriptRunner::Outcome ScriptRunner::run(const Script& script, std::string& error
             case ScriptCommand::Kind::PlayOn:
                 if (_hooks.playOn) _hooks.playOn();
                 break;
+            case ScriptCommand::Kind::MapDialog:
+                if (_hooks.openMapDialog) {
+                    _hooks.openMapDialog(static_cast<int>(c.frames), static_cast<uint32_t>(c.seed));
+                }
+                break;
             case ScriptCommand::Kind::Level:
                 if (_hooks.openLevel) _hooks.openLevel(static_cast<int>(c.frames));
                 break;

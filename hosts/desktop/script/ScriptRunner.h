@@ -1,6 +1,7 @@
 // Runs a script against the running game through the real input queue, one frame at a time.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ public:
         std::function<void()> playOn;
         // Gives the player gold; without one, nothing.
         std::function<void(int gold)> giveGold;
+        // Opens one of the map's dialogs; without one, nothing.
+        std::function<void(int kind, uint32_t choice)> openMapDialog;
     };
 
     explicit ScriptRunner(FrameStep stepFrame, Hooks hooks = {});

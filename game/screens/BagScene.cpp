@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutReader.h"
@@ -101,9 +102,8 @@ void BagScene::showItems() {
         if (auto* count = dynamic_cast<engine::ui::TextAtlas*>(seek(item, "AtlasLabel_num"))) {
             count->setString(std::to_string(prop->getNum()));
         }
-        item->setPosition(templ->getPosition() +
-                          Vec2(static_cast<float>(k % kItemsPerRow) * kItemPitch,
-                               -static_cast<float>(k / kItemsPerRow) * kItemPitch));
+        item->setPosition(templ->getPosition() + Vec2(static_cast<float>(k % kItemsPerRow) * kItemPitch,
+                                                      -static_cast<float>(k / kItemsPerRow) * kItemPitch));
         item->addTouchEventListener(
             [this](engine::Ref* sender, Widget::TouchEventType type) { itemEvent(sender, static_cast<int>(type)); });
         box->addChild(item, templ->getLocalZOrder());
@@ -130,9 +130,9 @@ void BagScene::showBubble(Widget* item) {
     bubble->setScale(0.1f);
     const engine::Size size = item->getContentSize();
     bubble->setPosition(item->getPosition() + Vec2(size.width * 2 / 5, size.height * 4 / 5));
-    bubble->runAction(engine::Sequence::create(
-        engine::EaseSineOut::create(engine::ScaleTo::create(0.15, 1.0f)), engine::DelayTime::create(2),
-        engine::ScaleTo::create(0.15, 0.15f), engine::Hide::create()));
+    bubble->runAction(engine::Sequence::create(engine::EaseSineOut::create(engine::ScaleTo::create(0.15, 1.0f)),
+                                               engine::DelayTime::create(2), engine::ScaleTo::create(0.15, 0.15f),
+                                               engine::Hide::create()));
     SXmlManage* tables = SXmlManage::getInstance();
     const std::string* name = tables->getXmlCCStringForName("xml/daoju.xml", std::to_string(id), "name");
     const std::string* info = tables->getXmlCCStringForName("xml/daoju.xml", std::to_string(id), "firsthint");
@@ -161,10 +161,14 @@ void BagScene::drink(int id) {
     Prop* potion = profile->getProp(id);
     if (id < kFirstPotion || id > kLastPotion) return;
     if (profile->getEnargy() >= profile->getEnargyMax() || potion->getNum() <= 0) return;
-    potion->changeNum(-1);
-    // The energy is the potion's at once, so that a second tap while this one flies sees it and
-    // no potion is drunk for nothing; the flight only shows it.
-    profile->changeEnargy(potion->getPropValue());
+    {
+        // The potion and its energy are kept together. The energy is the potion's at once, so that
+        // a second tap while this one flies sees it and no potion is drunk for nothing; the flight
+        // only shows it.
+        engine::KeyValueStore::Batch together;
+        potion->changeNum(-1);
+        profile->changeEnargy(potion->getPropValue());
+    }
     Widget* item = getItem(id);
     if (item) {
         if (auto* count = dynamic_cast<engine::ui::TextAtlas*>(seek(item, "AtlasLabel_num"))) {

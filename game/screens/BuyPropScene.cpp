@@ -7,6 +7,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionVisual.h"
 #include "engine/base/Log.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutReader.h"
@@ -188,6 +189,8 @@ void BuyPropScene::buy() {
     done = true;
     GameTools::nodeTouchAll(this, false);
     if (Widget* button = Helper::seekWidgetByName(layout, "Button_goumai")) button->setEnabled(false);
+    // The price and the props are kept together: a game killed between them keeps neither.
+    engine::KeyValueStore::Batch together;
     profile->changeGold(-total);
     const int id = prop->getID();
     const std::string idText = std::to_string(id);

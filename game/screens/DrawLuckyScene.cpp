@@ -90,8 +90,8 @@ int weightedDraw(const char* path, int count, const std::string& column) {
     if (total <= 0) return 0;
     if (total != 1000) {
         engine::logOnce(std::string(path) + ":" + column, std::string(path) + ": the weights of \"" + column +
-                                                               "\" add up to " + std::to_string(total) +
-                                                               ", not 1000; draws are spread over what they have");
+                                                              "\" add up to " + std::to_string(total) +
+                                                              ", not 1000; draws are spread over what they have");
         r %= total;
     }
     int sum = 0;
@@ -191,6 +191,7 @@ void DrawLuckyScene::add_free(int n) {
 void DrawLuckyScene::init_free() {
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
     if (store.getIntegerForKey("initfree", 0) == 1) return;
+    engine::KeyValueStore::Batch together;
     add_free(1);
     store.setIntegerForKey("initfree", 1);
 }
@@ -385,32 +386,36 @@ void DrawLuckyScene::pull() {
     prizeSpinning = numberSpinning = true;
     prizeY = numberY = prizeSpeed = numberSpeed = 0;
     schedule([this](float dt) { reelTick(dt); }, 0.02f, kReelKey);
-    if (free) {
-        // A stored free draw first; a won chance gives its one pull when none is left.
-        if (isfree()) {
-            add_free(-1);
+    {
+        // What the pull costs and what it wins are kept together.
+        engine::KeyValueStore::Batch together;
+        if (free) {
+            // A stored free draw first; a won chance gives its one pull when none is left.
+            if (isfree()) {
+                add_free(-1);
+            } else {
+                profile->changeLottery(-1);
+            }
+            if (MapScene::_oneself) MapScene::_oneself->updateLottery();
         } else {
-            profile->changeLottery(-1);
+            if (silver) {
+                profile->changeSilver(-price);
+                shownSilver = profile->getTotalSilver();
+                if (silverLabel) silverLabel->setString(std::to_string(shownSilver));
+                UMClickAgent::onEvent("gamebuy", TextFormat::fill(SXmlManage::wordText("huafeichoujiangcs"), {0}));
+            } else {
+                profile->changeGold(-price);
+                updateGold();
+                UMClickAgent::onEvent("gamebuy", TextFormat::fill(SXmlManage::wordText("huafeichoujiangcs"), {price}));
+            }
+            UMClickAgent::OnFirstEvent("gamebuy2", "huafeichoujiangrs");
+            if (MapScene::_oneself) MapScene::_oneself->updateGold();
+            ++pullNumber;
         }
-        if (MapScene::_oneself) MapScene::_oneself->updateLottery();
-    } else {
-        if (silver) {
-            profile->changeSilver(-price);
-            shownSilver = profile->getTotalSilver();
-            if (silverLabel) silverLabel->setString(std::to_string(shownSilver));
-            UMClickAgent::onEvent("gamebuy", TextFormat::fill(SXmlManage::wordText("huafeichoujiangcs"), {0}));
-        } else {
-            profile->changeGold(-price);
-            updateGold();
-            UMClickAgent::onEvent("gamebuy", TextFormat::fill(SXmlManage::wordText("huafeichoujiangcs"), {price}));
-        }
-        UMClickAgent::OnFirstEvent("gamebuy2", "huafeichoujiangrs");
-        if (MapScene::_oneself) MapScene::_oneself->updateGold();
-        ++pullNumber;
+        showPrice();
+        wonPrize = prizeId;
+        addprop(prizeId, multiplierId);
     }
-    showPrice();
-    wonPrize = prizeId;
-    addprop(prizeId, multiplierId);
 }
 
 void DrawLuckyScene::addprop(int prize, int multiplier) {
@@ -575,19 +580,19 @@ void DrawLuckyScene::presentPrize() {
 
 void DrawLuckyScene::prizeHome(int type) {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    engine::Node* target = type == kGoldType ? static_cast<engine::Node*>(goldLabel)
+    engine::Node* target = type == kGoldType     ? static_cast<engine::Node*>(goldLabel)
                            : type == kSilverType ? static_cast<engine::Node*>(silverLabel)
                                                  : static_cast<engine::Node*>(bag);
     if (target == bag && bag) bag->setVisible(true);
     auto settle = engine::CallFunc::create([this, type] {
         if (bag) {
-            bag->runAction(
-                engine::Sequence::create(engine::EaseSineOut::create(engine::ScaleTo::create(0.1, 1.3f)),
-                                         engine::EaseSineIn::create(engine::ScaleTo::create(0.2, 1.0f))));
+            bag->runAction(engine::Sequence::create(engine::EaseSineOut::create(engine::ScaleTo::create(0.1, 1.3f)),
+                                                    engine::EaseSineIn::create(engine::ScaleTo::create(0.2, 1.0f))));
         }
         runAction(engine::Sequence::create(engine::DelayTime::create(0.1), engine::CallFunc::create([this, type] {
                                                if (type == kGoldType || type == kSilverType) {
-                                                   const float interval = 0.6f / static_cast<float>(std::max(1, amount));
+                                                   const float interval =
+                                                       0.6f / static_cast<float>(std::max(1, amount));
                                                    schedule([this](float dt) { countTick(dt); }, interval, kCountKey);
                                                } else if (bag) {
                                                    bag->setVisible(false);
@@ -604,9 +609,8 @@ void DrawLuckyScene::prizeHome(int type) {
     icon->setPosition(win.width / 2, win.height * 3 / 4);
     icon->setScale(1.5f);
     addChild(icon, kPrizeZ);
-    const Vec2 home = convertToNodeSpace(type == kGoldType || type == kSilverType
-                                             ? target->convertToWorldSpace(Vec2::ZERO)
-                                             : worldCentre(target));
+    const Vec2 home = convertToNodeSpace(
+        type == kGoldType || type == kSilverType ? target->convertToWorldSpace(Vec2::ZERO) : worldCentre(target));
     icon->runAction(engine::Sequence::create(
         engine::Spawn::create(engine::ScaleTo::create(0.5, 0.1f),
                               engine::EaseExponentialOut::create(engine::MoveTo::create(0.5, home))),
@@ -645,6 +649,8 @@ void DrawLuckyScene::setButtonsLive(bool live) {
 void DrawLuckyScene::close() {
     leaving = true;
     unscheduleAllCallbacks();
+    // The counters may not have run to the end: the map shows the purse as it is.
+    if (MapScene::_oneself) MapScene::_oneself->updateGold();
     auto* gone = engine::CallFunc::create([this] { removeFromParent(); });
     if (Widget* pop = seek(layout, "Panel_suofang")) {
         pop->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2, 0.1f), gone));

@@ -9,6 +9,7 @@
 #include "engine/action/ActionTransform.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/LoadingBar.h"
@@ -111,7 +112,8 @@ void EnargyDialog::updateTili() {
 void EnargyDialog::updateNum() {
     if (!layout) return;
     for (int i = 0; i < kPotionSlots; ++i) {
-        auto* count = dynamic_cast<engine::ui::Text*>(Helper::seekWidgetByName(layout, "Label_tili" + std::to_string(i)));
+        auto* count =
+            dynamic_cast<engine::ui::Text*>(Helper::seekWidgetByName(layout, "Label_tili" + std::to_string(i)));
         if (count) count->setString(std::to_string(SAdminister::getInstance()->getProp(kFirstPotion + i)->getNum()));
     }
 }
@@ -127,11 +129,15 @@ void EnargyDialog::potionEvent(engine::Ref* sender, int type) {
     const char* text = kUseText[slotOf(potion->getID())];
     UMClickAgent::onEvent("tilijishu", SXmlManage::wordText(text));
     UMClickAgent::OnFirstEvent("tilijishu", text);
-    potion->changeNum(-1);
+    {
+        // The potion and its energy are kept together. The energy is the potion's at once, so that
+        // a second tap while this one flies sees it and no potion is drunk for nothing; the flight
+        // only shows it.
+        engine::KeyValueStore::Batch together;
+        potion->changeNum(-1);
+        profile->changeEnargy(potion->getPropValue());
+    }
     updateNum();
-    // The energy is the potion's at once, so that a second tap while this one flies sees it and
-    // no potion is drunk for nothing; the flight only shows it.
-    profile->changeEnargy(potion->getPropValue());
     engine::Sprite* flask = engine::Sprite::createWithSpriteFrameName("waiui/waiui8.png");
     Widget* target = Helper::seekWidgetByName(layout, flightTarget);
     auto arrived = [this] {
@@ -172,6 +178,7 @@ void EnargyDialog::buyEvent(engine::Ref* sender, int type) {
         UMClickAgent::UMbuy(id, 1, price);
         UMClickAgent::onEvent("gamebuy", potion->getPropName());
         UMClickAgent::OnFirstEvent("gamebuy2", potion->getPropName(), "um_buyprop" + id);
+        engine::KeyValueStore::Batch together;
         profile->changeGold(-price);
         potion->changeNum(1);
         if (MapScene::_oneself) MapScene::_oneself->updateGold();

@@ -4,6 +4,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
@@ -117,8 +118,11 @@ void EnargyMaxScene::raise() {
         return;
     }
     const int paid = capPrice;
-    profile->changeGold(-paid);
-    profile->setEnargyMax(cap + kCapStep);
+    {
+        engine::KeyValueStore::Batch together;
+        profile->changeGold(-paid);
+        profile->setEnargyMax(cap + kCapStep);
+    }
     updateTili();
     if (MapScene::_oneself) {
         MapScene::_oneself->updateTili();

@@ -9,6 +9,7 @@
 #include "engine/action/ActionTransform.h"
 #include "engine/core/Director.h"
 #include "engine/scene/TransitionScene.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
@@ -87,8 +88,9 @@ void EnargyShopScene::setMenuState(bool menuMode) {
     setShown(action, "Panel_goumai", false);
     fillLabel = nullptr;
     if (profile->getEnargy() < profile->getEnargyMax()) {
-        fillLabel = action ? dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(action, "AtlasLabel_bumanjinbi"))
-                           : nullptr;
+        fillLabel =
+            action ? dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(action, "AtlasLabel_bumanjinbi"))
+                   : nullptr;
         if (fillLabel) fillLabel->setString(std::to_string(missing));
         setShown(action, "Panel_buman", true);
         if (!mode) {
@@ -184,8 +186,11 @@ void EnargyShopScene::fillUp() {
     } else if (profile->getTotalGold() < price) {
         GameTools::noGoldHint(this);
     } else {
-        profile->changeGold(-price);
-        profile->changeEnargy(missing);
+        {
+            engine::KeyValueStore::Batch together;
+            profile->changeGold(-price);
+            profile->changeEnargy(missing);
+        }
         updateTili();
         if (MapScene::_oneself) {
             MapScene::_oneself->updateTili();

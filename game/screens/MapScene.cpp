@@ -728,6 +728,9 @@ void MapScene::flyIntoCounter(engine::Node* icon, int id, engine::FiniteTimeActi
                                                  if (id == 12) updateTili();
                                                  if (target) GameTools::node_scale(target);
                                                  openDialog = nullptr;
+                                                 // With no unlock waiting for the dialog, nothing
+                                                 // else gives the map its touches back.
+                                                 if (!isScheduled(kOpenKey)) GameTools::nodeTouchAll(this, true);
                                              }),
                                              // `then` goes before the removal, which would stop it.
                                              engine::DelayTime::create(0.2), then, engine::RemoveSelf::create()));

@@ -157,8 +157,11 @@ void OverflowScene::buy() {
     done = true;
     GameTools::nodeTouchAll(this, false);
     if (Widget* button = seek(layout, "Button_linqubingjixu")) button->setEnabled(false);
-    profile->changeGold(-price);
-    profile->getProp(propId)->changeNum(1);
+    {
+        engine::KeyValueStore::Batch together;
+        profile->changeGold(-price);
+        profile->getProp(propId)->changeNum(1);
+    }
     const std::string item = "push_" + std::to_string(propId);
     UMClickAgent::UMbuy(item, 1, price);
     UMClickAgent::onEvent("gamebuy", SXmlManage::wordText(item));

@@ -49,8 +49,8 @@ bool SetScene::init() {
     layout = engine::ui::LayoutReader::getInstance().widgetFromJsonFile(kLayoutFile);
     if (!layout) return true;
     addChild(layout);
-    for (const char* name :
-         {"Button_bangzhu", "Button_guanyu", "Button_guanbi", "Button_fanhui", "Button_fankuiyijian", "Button_tuichu"}) {
+    for (const char* name : {"Button_bangzhu", "Button_guanyu", "Button_guanbi", "Button_fanhui", "Button_fankuiyijian",
+                             "Button_tuichu"}) {
         if (Widget* button = Helper::seekWidgetByName(layout, name)) {
             button->addTouchEventListener([this](engine::Ref* sender, Widget::TouchEventType type) {
                 buttonEvent(sender, static_cast<int>(type));

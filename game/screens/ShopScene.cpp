@@ -65,8 +65,9 @@ void ShopScene::initShopData() {
         items.push_back(item);
     }
     if (items.size() <= kFullCapItem || items[0].propid != kCapProp) {
-        engine::logOnce("shop-table", std::string(kTable) +
-                                          ": the shop needs at least 10 packs, the first the energy cap raise (prop 12)");
+        engine::logOnce(
+            "shop-table",
+            std::string(kTable) + ": the shop needs at least 10 packs, the first the energy cap raise (prop 12)");
     }
 }
 
@@ -186,7 +187,8 @@ void ShopScene::showItem(int i) {
     const bool discounted = item->original_gold != 0;
     Widget* badge = seek(panel, "Image_zhe");
     if (badge) badge->setVisible(discounted);
-    if (auto* off = dynamic_cast<engine::ui::Text*>(seek(badge, "Label_zhe"))) off->setString(std::to_string(item->discount));
+    if (auto* off = dynamic_cast<engine::ui::Text*>(seek(badge, "Label_zhe")))
+        off->setString(std::to_string(item->discount));
     if (Widget* plain = seek(panel, "AtlasLabel_jiaqian")) plain->setVisible(!discounted);
     Widget* sale = seek(panel, "Panel_dazhe");
     if (sale) sale->setVisible(discounted);

@@ -6,6 +6,7 @@
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/base/Log.h"
 #include "engine/particle/ParticleSystem.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutReader.h"
@@ -141,14 +142,18 @@ void SignScene::claim() {
     UMClickAgent::onEvent("sign", TextFormat::fill(SXmlManage::wordText("dianjiqiandao"), {day}));
     const int id = dayField(day, "propid");
     const int num = dayField(day, "num");
-    if (id > 0 && num > 0) {
-        Prop* prop = SAdminister::getInstance()->getProp(id);
-        prop->changeNum(num);
-        UMClickAgent::UMbonus(std::to_string(id), num, prop->getPropGold(), kGiftSource);
+    {
+        // The gift and the day it was claimed are kept together.
+        engine::KeyValueStore::Batch together;
+        if (id > 0 && num > 0) {
+            Prop* prop = SAdminister::getInstance()->getProp(id);
+            prop->changeNum(num);
+            UMClickAgent::UMbonus(std::to_string(id), num, prop->getPropGold(), kGiftSource);
+        }
+        GameTools::saveIntForKey("sign", day + 1);
+        GameTools::saveIntForKey("signDay", GameTools::getNowTime().yearDay);
+        GameTools::saveIntForKey("signDate", GameTools::dayNow());
     }
-    GameTools::saveIntForKey("sign", day + 1);
-    GameTools::saveIntForKey("signDay", GameTools::getNowTime().yearDay);
-    GameTools::saveIntForKey("signDate", GameTools::dayNow());
     Widget* cell = dayCell(layout, day);
     if (cell) showClaimed(cell);
     Widget* icon = cell ? Helper::seekWidgetByName(cell, "Image_wupin") : nullptr;

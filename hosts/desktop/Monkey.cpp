@@ -25,8 +25,18 @@
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
 #include "game/props/Prop.h"
+#include "game/screens/BagScene.h"
 #include "game/screens/BuyPropScene.h"
+#include "game/screens/DrawLuckyScene.h"
+#include "game/screens/EnargyMaxScene.h"
+#include "game/screens/EnargyShopScene.h"
 #include "game/screens/MapScene.h"
+#include "game/screens/OverflowScene.h"
+#include "game/screens/RewardScene.h"
+#include "game/screens/SetScene.h"
+#include "game/screens/ShopScene.h"
+#include "game/screens/SignScene.h"
+#include "game/screens/StartLevelScene.h"
 #include "hosts/desktop/script/NodeFinder.h"
 
 namespace host {
@@ -72,12 +82,48 @@ bool titleShown() {
            !engine::Director::getInstance()->isInTransition();
 }
 
+// Which of the map's dialogs a node is (its place in Visits::kMetaDialogNames), or -1.
+int metaDialogKind(engine::Node* node) {
+    if (dynamic_cast<SignScene*>(node)) return 0;
+    if (dynamic_cast<RewardScene*>(node)) return 1;
+    if (dynamic_cast<ShopScene*>(node)) return 2;
+    if (dynamic_cast<BuyPropScene*>(node)) return 3;
+    if (dynamic_cast<BagScene*>(node)) return 4;
+    if (dynamic_cast<SetScene*>(node)) return 5;
+    if (dynamic_cast<EnargyShopScene*>(node)) return 6;
+    if (dynamic_cast<EnargyMaxScene*>(node)) return 7;
+    if (dynamic_cast<DrawLuckyScene*>(node)) return 8;
+    if (dynamic_cast<OverflowScene*>(node)) return 9;
+    if (dynamic_cast<StartLevelScene*>(node)) return 10;
+    return -1;
+}
+
+// The front-most of the map's dialogs open on `parent` or on one of its dialogs, or null.
+engine::Node* frontMetaDialogNode(engine::Node* parent) {
+    engine::Node* front = nullptr;
+    for (engine::Node* child : parent->getChildren()) {
+        if (metaDialogKind(child) < 0) continue;
+        engine::Node* inner = frontMetaDialogNode(child);
+        front = inner ? inner : child;
+    }
+    return front;
+}
+
+int frontMetaDialog(engine::Node* parent) {
+    engine::Node* front = frontMetaDialogNode(parent);
+    return front ? metaDialogKind(front) : -1;
+}
+
 GameLayer* endlessShown() {
     GameLayer* game = GameLayer::getGameLayer();
     if (!game || !game->isRunning() || game->getGameMode() != kModeEndless || game->getGameState() < 1) return nullptr;
     return engine::Director::getInstance()->isInTransition() ? nullptr : game;
 }
 }  // namespace
+
+const char* const Monkey::Visits::kMetaDialogNames[kMetaDialogs] = {
+    "sign-in", "level award", "shop", "purchase", "bag", "settings", "energy shop", "energy cap",
+    "lucky draw", "discount offer", "start"};
 
 void Monkey::Visits::add(const Visits& other) {
     title += other.title;
@@ -86,12 +132,18 @@ void Monkey::Visits::add(const Visits& other) {
     game += other.game;
     campaign += other.campaign;
     dialog += other.dialog;
+    for (int i = 0; i < kMetaDialogs; ++i) meta[i] += other.meta[i];
 }
 
 std::string Monkey::Visits::describe() const {
-    return "title " + std::to_string(title) + ", map " + std::to_string(map) + ", loading " + std::to_string(loading) +
-           ", game " + std::to_string(game) + " (on a campaign level " + std::to_string(campaign) +
-           ", with a dialog open " + std::to_string(dialog) + ")";
+    std::string text = "title " + std::to_string(title) + ", map " + std::to_string(map) + ", loading " +
+                       std::to_string(loading) + ", game " + std::to_string(game) + " (on a campaign level " +
+                       std::to_string(campaign) + ", with a dialog open " + std::to_string(dialog) +
+                       "); the map's dialogs:";
+    for (int i = 0; i < kMetaDialogs; ++i) {
+        text += std::string(i ? ", " : " ") + kMetaDialogNames[i] + " " + std::to_string(meta[i]);
+    }
+    return text;
 }
 
 Monkey::Monkey(engine::Application& app, uint32_t seed, int life, std::function<long(long most)> step)
@@ -289,6 +341,7 @@ void Monkey::playOne(long) {
         ++_visits.title;
     } else if (MapScene::_oneself && MapScene::_oneself->isRunning()) {
         ++_visits.map;
+        if (const int kind = frontMetaDialog(MapScene::_oneself); kind >= 0) ++_visits.meta[kind];
     } else if (shown && shown->isRunning()) {
         ++_visits.game;
         if (shown->getGameMode() == kModeCampaign) ++_visits.campaign;
@@ -299,11 +352,21 @@ void Monkey::playOne(long) {
     // On a board in play the player mostly swipes, so that games run on to their end; elsewhere taps lead.
     const bool playing = shown && shown->isRunning() && !shown->openDialog && !shown->getChildByTag(kResultTag) &&
                          shown->getGameState() == 1;
-    const int taps = playing ? 15 : 45, swipes = playing ? 90 : 85, backs = playing ? 94 : 92,
+    // With one of the map's dialogs open the player mostly taps it (the back key only brings the
+    // settings).
+    const bool inMapDialog = MapScene::_oneself && MapScene::_oneself->isRunning() &&
+                             frontMetaDialog(MapScene::_oneself) >= 0;
+    const int taps = playing ? 15 : inMapDialog ? 80 : 45, swipes = playing ? 90 : 85, backs = playing ? 94 : 92,
               trips = playing ? 97 : 96;
     const int kind = std::uniform_int_distribution<int>(0, 99)(_random);
+    // The map between its entry and unlock blocks every touch; its dialogs open once it is settled.
+    const bool onMap = MapScene::_oneself && MapScene::_oneself->isRunning() &&
+                       !MapScene::_oneself->getChildByTag(1000) && frontMetaDialog(MapScene::_oneself) < 0 &&
+                       !engine::Director::getInstance()->isInTransition();
     if (BeginScene::beginScene && BeginScene::beginScene->isRunning() && kind < 2) {
         openCampaignLevel();
+    } else if (onMap && kind < 4) {
+        openMapDialog();
     } else if (kind < taps) {
         tapSomething();
     } else if (kind < swipes) {
@@ -358,6 +421,62 @@ void Monkey::openLevel(int level) {
         engine::TransitionFade::create(1.0, LoadingScene::scene(LoadingScene::kLevel)));
 }
 
+void Monkey::openMapDialog() {
+    MapScene* map = MapScene::_oneself;
+    SAdminister* profile = SAdminister::getInstance();
+    // A purse for the dialog's prices, now and then.
+    if (std::uniform_int_distribution<int>(0, 1)(_random) == 0) {
+        profile->changeGold(std::uniform_int_distribution<int>(1, 200)(_random));
+        profile->changeSilver(std::uniform_int_distribution<int>(1, 400)(_random));
+        map->updateGold();
+    }
+    switch (std::uniform_int_distribution<int>(0, 5)(_random)) {
+        case 0:
+            // The energy counter's dialogs, as from level 16 on.
+            if (profile->getEnargyMax() > 59) {
+                if (EnargyShopScene* shop = EnargyShopScene::create()) {
+                    shop->setMenuState(true);
+                    map->addChild(shop, 1);
+                }
+            } else if (EnargyMaxScene* cap = EnargyMaxScene::create()) {
+                map->addChild(cap, 1);
+            }
+            break;
+        case 1:
+            // A start that lacked energy.
+            EnargyShopScene::showOnRunningLayer(false);
+            break;
+        case 2:
+            // A chance won on a level, taken to the draw at once.
+            profile->changeLottery(1);
+            map->updateLottery();
+            if (DrawLuckyScene* draw = DrawLuckyScene::create()) map->addChild(draw, 1);
+            break;
+        case 3:
+            if (SignScene* sign = SignScene::create()) map->addChild(sign, 1);
+            break;
+        case 4: {
+            // The offer of a level that has one.
+            LevelManage* levels = LevelManage::getInstance();
+            const SXml* table = SXmlManage::getInstance()->createXml("xml/level.xml");
+            const int known = table ? static_cast<int>(table->size()) : 0;
+            const int level = std::uniform_int_distribution<int>(1, std::max(1, known))(_random);
+            if (!MapScene::isLevelAvailable(level)) break;
+            levels->initLevel(level);
+            if (levels->failProp > 0) OverflowScene::offer();
+            break;
+        }
+        default:
+            if (RewardScene* reward = RewardScene::create()) {
+                reward->setProp(std::uniform_int_distribution<int>(0, 1)(_random) ? 1 : 0,
+                                std::uniform_int_distribution<int>(1, 3)(_random));
+                map->addChild(reward, 1);
+            }
+            break;
+    }
+    frames(1);
+}
+
 void Monkey::tapSomething() {
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = director->getRunningScene();
@@ -386,8 +505,12 @@ void Monkey::tapSomething() {
             at = tile->getParent()->convertToWorldSpace(tile->getPosition());
         }
     } else if (scene && std::uniform_int_distribution<int>(0, 3)(_random) > 0) {
+        // With one of the map's dialogs open the player taps its buttons, not the map's behind it.
+        engine::Node* dialog = MapScene::_oneself && MapScene::_oneself->isRunning()
+                                   ? frontMetaDialogNode(MapScene::_oneself)
+                                   : nullptr;
         std::vector<engine::ui::Widget*> buttons;
-        collectButtons(scene, buttons);
+        collectButtons(dialog ? dialog : scene, buttons);
         if (!buttons.empty()) {
             at = centreOf(buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(_random)]);
         }
@@ -430,6 +553,15 @@ std::string Monkey::check() const {
         for (int id = 1; id <= 15; ++id) {
             if (profile->getProp(id)->getNum() < 0 || profile->getProp(id)->getTempNum() < 0) {
                 return "prop " + std::to_string(id) + " counted below 0";
+            }
+        }
+    }
+    if (MapScene* map = MapScene::_oneself; map && map->isRunning()) {
+        int open[Visits::kMetaDialogs] = {};
+        for (engine::Node* child : map->getChildren()) {
+            const int kind = metaDialogKind(child);
+            if (kind >= 0 && ++open[kind] > 1) {
+                return std::string("the map's ") + Visits::kMetaDialogNames[kind] + " dialog opened twice";
             }
         }
     }

@@ -24,9 +24,14 @@ public:
     enum class Outcome { Finished, Ended, Failed };
     // How many events fell on each kind of screen.
     struct Visits {
+        // The map's dialogs, each counted while it is the front-most one open.
+        static constexpr int kMetaDialogs = 11;
+        static const char* const kMetaDialogNames[kMetaDialogs];
         long title = 0, map = 0, loading = 0, game = 0, campaign = 0, dialog = 0;
+        long meta[kMetaDialogs] = {};
         void add(const Visits& other);
-        // E.g. "title 120, map 60, loading 40, game 800 (on a campaign level 300, with a dialog open 90)".
+        // E.g. "title 120, map 60, loading 40, game 800 (on a campaign level 300, with a dialog open
+        // 90); the map's dialogs: sign-in 4, shop 12, ...".
         std::string describe() const;
     };
 
@@ -87,6 +92,9 @@ public:
 private:
     void playOne(long index);
     void openCampaignLevel();
+    // Opens one of the map's dialogs as its button or its occasion would, for those a fresh
+    // profile meets late or never (energy past level 16, the lucky draw's chances, the offer).
+    void openMapDialog();
     void tapSomething();
     void tap(const engine::Vec2& at);
     void swipe();

@@ -57,8 +57,9 @@ std::string MonkeyLives::Report::toText() const {
     std::ostringstream out;
     out << "outcome " << outcomeName(outcome) << "\nfailure " << oneLine << "\nendedEvent " << endedEvent
         << "\nendedFrame " << endedFrame << "\nbyQuit " << endedByQuit << "\nvisits " << visits.title << " "
-        << visits.map << " " << visits.loading << " " << visits.game << " " << visits.campaign << " " << visits.dialog
-        << "\n"
+        << visits.map << " " << visits.loading << " " << visits.game << " " << visits.campaign << " " << visits.dialog;
+    for (long n : visits.meta) out << " " << n;
+    out << "\n"
         << seen.toText();
     if (seenBeforeWrite) {
         std::istringstream lines(seenBeforeWrite->toText());
@@ -97,6 +98,7 @@ bool MonkeyLives::Report::fromText(const std::string& text, Report& out) {
         } else if (key == "visits") {
             Monkey::Visits& v = out.visits;
             words >> v.title >> v.map >> v.loading >> v.game >> v.campaign >> v.dialog;
+            for (long& n : v.meta) words >> n;
         } else if (key == "beforeWrite") {
             beforeWriteText += line.substr(key.size() + 1) + "\n";
         } else {

@@ -395,7 +395,8 @@ TEST_P(WonLevelDrawTest, AFirstThreeStarWinGivesAChanceOrOpensTheDraw) {
     g.game()->setBoard(board);
     g.game()->gameWin();
     WinScene* won = nullptr;
-    ASSERT_TRUE(g.runUntil([&] { return (won = dynamic_cast<WinScene*>(g.game()->getChildByTag(7))) != nullptr; }, 900));
+    ASSERT_TRUE(
+        g.runUntil([&] { return (won = dynamic_cast<WinScene*>(g.game()->getChildByTag(7))) != nullptr; }, 900));
     ASSERT_TRUE(g.runUntil([&] { return won->isSettled(); }, 900));
     EXPECT_EQ(childOf<DrawLuckyScene>(won) != nullptr, GetParam().popup);
     EXPECT_EQ(profile->getLotteryCount(), chances + (GetParam().popup ? 0 : 1));

@@ -36,8 +36,8 @@ inline void setClock(int year, int month, int day, int hour = 12) {
 // once it takes touches again (no entry dialog kept it waiting).
 inline bool openMap(GameDriver& g, bool settled = true) {
     if (!g.tapWhenShown("kaishi")) return false;
-    return g.runUntil(
-        [&] { return g.map() && g.map()->isRunning() && (!settled || !g.map()->getChildByTag(1000)); }, 900);
+    return g.runUntil([&] { return g.map() && g.map()->isRunning() && (!settled || !g.map()->getChildByTag(1000)); },
+                      900);
 }
 
 template <typename Dialog>

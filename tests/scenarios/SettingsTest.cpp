@@ -79,7 +79,8 @@ TEST(SettingsTest, TheHelpAndAboutPagesOpenAndClose) {
     EXPECT_FALSE(widgetIn(help, "Image_donghua")->isVisible());
     EXPECT_FALSE(widgetIn(help, "Image_jixu")->isVisible());
     bool pet = false;
-    for (engine::Node* child : widgetIn(help, "Image_4")->getChildren()) pet = pet || dynamic_cast<engine::Armature*>(child);
+    for (engine::Node* child : widgetIn(help, "Image_4")->getChildren())
+        pet = pet || dynamic_cast<engine::Armature*>(child);
     EXPECT_TRUE(pet);
     ASSERT_TRUE(tapIn(g, help, "Button_bzguanbi"));
     EXPECT_EQ(settings->getChildByTag(SetScene::kHelpTag), nullptr);

@@ -28,8 +28,8 @@ struct Day {
 };
 
 int reward(int d, const char* fieldName) {
-    const std::string* value = SXmlManage::getInstance()->getXmlCCStringForName("xml/qiandao.xml", std::to_string(d),
-                                                                                fieldName);
+    const std::string* value =
+        SXmlManage::getInstance()->getXmlCCStringForName("xml/qiandao.xml", std::to_string(d), fieldName);
     return value ? GameTools::leadingInt(*value) : 0;
 }
 
@@ -65,8 +65,8 @@ void startInOrder(GameDriver& g, const std::vector<std::pair<Day, int>>& starts)
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << date.month << "/" << date.day;
-        ASSERT_EQ(WEXITSTATUS(status), 0) << "the start on " << date.year << "-" << date.month << "-" << date.day
-                                          << " should offer day " << offered;
+        ASSERT_EQ(WEXITSTATUS(status), 0)
+            << "the start on " << date.year << "-" << date.month << "-" << date.day << " should offer day " << offered;
     }
 }
 

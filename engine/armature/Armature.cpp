@@ -96,6 +96,8 @@ Node* Armature::getDisplayNode(int track, int display) const {
 
 void Armature::showMovement(int index) {
     if (_shownMovement >= 0 && _shownMovement != index) {
+        // A hidden movement rests at its first frame, wherever the frame that hid it fell.
+        poseMovement(_shownMovement, 0);
         _movementNodes[static_cast<size_t>(_shownMovement)].root->setVisible(false);
     }
     _shownMovement = index;
@@ -146,9 +148,12 @@ double Armature::framesToNextPoseChange(double frame) const {
 }
 
 void Armature::applyPose(double frame) {
-    if (_shownMovement < 0) return;
-    const MovementData& movement = _data->movements[static_cast<size_t>(_shownMovement)];
-    MovementNodes& nodes = _movementNodes[static_cast<size_t>(_shownMovement)];
+    if (_shownMovement >= 0) poseMovement(_shownMovement, frame);
+}
+
+void Armature::poseMovement(int index, double frame) {
+    const MovementData& movement = _data->movements[static_cast<size_t>(index)];
+    MovementNodes& nodes = _movementNodes[static_cast<size_t>(index)];
     for (size_t i = 0; i < movement.tracks.size(); ++i) {
         const std::vector<KeyFrameData>& keys = movement.tracks[i].keys;
         // The first key after the frame; the pose comes from the key before it.

@@ -43,6 +43,8 @@ private:
     void showMovement(int index);
     // Poses every track of the movement on show at a frame position.
     void applyPose(double frame);
+    // Poses every track of one movement, shown or not, at a frame position.
+    void poseMovement(int index, double frame);
     // Frames from `frame` until some track of the movement on show looks different: 0 while one
     // is between two keys that differ, infinity when every track rests on its last key.
     double framesToNextPoseChange(double frame) const;

@@ -23,6 +23,9 @@ public:
     void moveAll(MoveDir dir);
     // One new tile by the board's spawn rules, or none.
     void addTiled();
+    // While the tutorial teaches the first swipes, the tile after the move is a plain 4 on this
+    // cell (when it is empty); -1 lets the spawn rules choose.
+    void setGuideSpawn(int cell) { guideSpawn = cell; }
     // The timed spawn: a stuck board ends the game, else one new tile.
     void continuousAddTiled();
     // Puts a tile on a cell as a spawn does, with its goal report.
@@ -39,9 +42,10 @@ public:
     void useHammer(int cell);
     // The swap: the tiles on two cells change places, then the checks after a move. No step is used.
     void useExchange(int first, int second);
-    // The refresh: the tile on `cell` takes another level drawn by the refresh table. False, with
-    // nothing changed, when there is no tile, it shows no number, or the table gives it no other level.
-    bool useRegresh(int cell);
+    // The refresh: the tile on `cell` takes another level drawn by the refresh table, or `chosen`
+    // when the tutorial names one. False, with nothing changed, when there is no tile, it shows no
+    // number, or the table gives it no other level.
+    bool useRegresh(int cell, int chosen = 0);
     // Adds `value` steps (props 10 and 13) or seconds (props 11 and 14) to the limit.
     void useAddState(int id, int value);
     // The freeze starts (true) or is called off (false); either way no move has been made in it.
@@ -179,9 +183,12 @@ private:
     // Neighbours up, down, left, right that are live and whose facing side is open.
     static Around getAroundFloorForRope(const BoardState& board, int cell);
     int pickOne(const int* candidates, int count);
+    // A refresh's draw by the table for a tile that started at `origin`; 0 when it gives none.
+    int drawRefresh(const TileState& t, int origin);
 
     BoardState& b;
     MoveOutcome& out;
+    int guideSpawn = -1;
     bool mergedThisMove = false;
     bool scrollPending = false;
     int music = 0;

@@ -84,14 +84,27 @@ void BoardRules::useExchange(int first, int second) {
     tiledActionEnd();
 }
 
-bool BoardRules::useRegresh(int cell) {
+bool BoardRules::useRegresh(int cell, int chosen) {
     out.clear();
     TileState& t = b.cells[static_cast<size_t>(cell)].tile;
     if (!t.present || t.level <= 0) return false;
     // The level it had before its first refresh since the last move.
     const int origin = t.tempLevel > 0 ? t.tempLevel : t.level;
+    const int level = chosen > 0 && chosen != t.level ? std::min(chosen, kMaxTileLevel) : drawRefresh(t, origin);
+    if (level <= 0) return false;
+    t.tempLevel = origin;
+    changeCondition(kGoalOnBoard, -1, nums[t.level]);
+    changeCondition(kGoalMade, -1, nums[level]);
+    changeCondition(kGoalOnBoard, 1, nums[level]);
+    t.level = level;
+    out.add(BoardEvent::Kind::Refresh, cell, level);
+    if (campaign() && isGameWin(b)) out.add(BoardEvent::Kind::Win);
+    return true;
+}
+
+int BoardRules::drawRefresh(const TileState& t, int origin) {
     const int* table = refreshWeights(origin);
-    if (!table) return false;
+    if (!table) return 0;
     Weights w;
     std::copy(table, table + w.size(), w.begin());
     if (t.level != origin && w[static_cast<size_t>(origin)] == 0) {
@@ -105,25 +118,14 @@ bool BoardRules::useRegresh(int cell) {
     for (int k = 1; k <= kRefreshLevels; ++k) {
         if (k != t.level) total += w[static_cast<size_t>(k)];
     }
-    if (total <= 0) return false;
+    if (total <= 0) return 0;
     const int r = b.random.random(0, total);
-    int level = 0;
     for (int k = 1, running = 0; k <= kRefreshLevels; ++k) {
         if (k == t.level) continue;
         running += w[static_cast<size_t>(k)];
-        if (running > r) {
-            level = k;
-            break;
-        }
+        if (running > r) return k;
     }
-    t.tempLevel = origin;
-    changeCondition(kGoalOnBoard, -1, nums[t.level]);
-    changeCondition(kGoalMade, -1, nums[level]);
-    changeCondition(kGoalOnBoard, 1, nums[level]);
-    t.level = level;
-    out.add(BoardEvent::Kind::Refresh, cell, level);
-    if (campaign() && isGameWin(b)) out.add(BoardEvent::Kind::Win);
-    return true;
+    return 0;
 }
 
 // ---- limits and the freeze ----

@@ -14,6 +14,11 @@ int BoardRules::pickOne(const int* candidates, int count) { return candidates[b.
 
 void BoardRules::addTiled() {
     if (!b.spawn.enabled || b.frozen) return;
+    if (guideSpawn >= 0 && guideSpawn < static_cast<int>(b.cells.size()) && b.isLiveCell(guideSpawn) &&
+        isNull(b, guideSpawn)) {
+        appear(guideSpawn, kTileNumber, 2);
+        return;
+    }
     int empty[kMaxCells];
     int emptyCount = 0;
     int spawnCells[kMaxCells];

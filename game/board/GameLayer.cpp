@@ -25,6 +25,7 @@
 #include "game/bridge/MusicManage.h"
 #include "game/bridge/SPlatformMethod.h"
 #include "game/data/LevelManage.h"
+#include "game/guide/GuideManage.h"
 #include "game/props/Prop.h"
 #include "game/rules/BigMonster.h"
 #include "game/rules/Monster.h"
@@ -135,6 +136,7 @@ void GameLayer::onEnter() {
         }
     }
     MusicManage::playMusic("music/zhandou.mp3", true);
+    if (board.mode == kModeCampaign) GuideManage::getInstance()->setGameLayer(this);
     if (board.mode == kModeEndless) {
         gameInit();
     } else {
@@ -152,7 +154,15 @@ void GameLayer::beginLevel() {
     }
 }
 
-void GameLayer::onExit() { Layer::onExit(); }
+void GameLayer::onExit() {
+    // Leaving the level ends its guide; it starts again from its first step next time.
+    GuideManage* guide = GuideManage::getInstance();
+    if (guide->getGameLayer() == this) {
+        guide->clear();
+        guide->setGameLayer(nullptr);
+    }
+    Layer::onExit();
+}
 
 void GameLayer::removeChild(engine::Node* child, bool cleanup) {
     if (child && child == openDialog) {
@@ -311,7 +321,19 @@ void GameLayer::gameInit() {
     // Undo reaches back to here, the board before the first move.
     history.clear();
     snapshotCount = 1;
-    if (board.mode == kModeCampaign && board.limitKind == kLimitSteps && board.spawn.timed && timedSpawnSeconds > 0) {
+    GuideManage* guide = GuideManage::getInstance();
+    if (board.mode == kModeCampaign) {
+        const int level = LevelManage::getInstance()->getLevel();
+        if (guide->isRunning() && guide->getGuideIndex() == 42) {
+            guide->nextGuide();
+        } else if (!guide->isRunning() && level != 4 && level != 33) {
+            guide->toGuide(level, 1);
+        }
+    }
+    // A guide holds the clock and the timed spawns back; the clock's guide starts it itself.
+    const bool guided = guide->isRunning();
+    if (board.mode == kModeCampaign && board.limitKind == kLimitSteps && board.spawn.timed && timedSpawnSeconds > 0 &&
+        !guided) {
         schedule([this](float dt) { continuousAddTiled(dt); }, timedSpawnSeconds, "GameLayer::continuousAddTiled");
     }
     gameState = 1;
@@ -319,7 +341,7 @@ void GameLayer::gameInit() {
     if (board.mode == kModeEndless && BoardRules::isOver(board)) gameover(0);
     if (board.mode == kModeCampaign) {
         conditionLogic();
-        if (board.limitKind == kLimitTime) timeBegin();
+        if (board.limitKind == kLimitTime && !guided) timeBegin();
     }
 }
 

@@ -99,6 +99,10 @@ public:
     void continuousAddTiled(float dt);
     bool isOver() const;
     void moveNoEffect(MoveDir dir);
+    // While the tutorial teaches a swipe, only that one moves the board.
+    bool guideAllows(MoveDir dir) const;
+    // The cell the tutorial puts the next tile on, or -1.
+    int guideSpawnCell() const;
     // Moves the cells, tiles and everything on them by `rows` rows (the window has moved).
     void moveAllFloor(int rows);
     void gameover(int reason);
@@ -209,6 +213,8 @@ public:
     // The goal icon of the icon skeleton for a goal, or "" when it has none.
     static std::string conditionIcon(int code, int number);
     int getIntroState() const { return introState; }
+    // The goal popup of the introduction, while it shows.
+    engine::ui::Widget* getuiMuBiao() const { return goalPopup; }
 
     // ---- the win ----
     // The level is won: the celebration, the conversion of the limit left into points, then the

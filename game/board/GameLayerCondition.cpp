@@ -30,6 +30,7 @@
 #include "game/data/SResManage.h"
 #include "game/data/SXmlManage.h"
 #include "game/data/TextFormat.h"
+#include "game/guide/GuideManage.h"
 #include "game/rules/Monster.h"
 
 using engine::Vec2;
@@ -220,6 +221,13 @@ void GameLayer::gameTarget(float) {
         }
     }
     auto landed = engine::CallFunc::create([this] {
+        // Levels 4 and 33 explain the goals before they fly, until the level has been won.
+        const int level = LevelManage::getInstance()->getLevel();
+        const LevelInfo* record = LevelManage::getInstance()->getLevelInfo(level);
+        if ((level == 4 || level == 33) && !(record && record->wins > 0)) {
+            GuideManage::getInstance()->toGuide(level, 1);
+            if (GuideManage::getInstance()->isRunning()) return;
+        }
         if (introState == 1) targetAction();
     });
     if (!panel) {

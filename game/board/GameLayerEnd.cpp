@@ -15,6 +15,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionScene.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/TextAtlas.h"
@@ -30,6 +31,7 @@
 #include "game/data/LevelManage.h"
 #include "game/data/SAdminister.h"
 #include "game/data/SResManage.h"
+#include "game/guide/GuideManage.h"
 #include "game/screens/BuyPropScene.h"
 #include "game/screens/OverScene.h"
 #include "game/screens/OverScene2.h"
@@ -117,6 +119,18 @@ void GameLayer::startDefeat() {
         !conditionLogic()) {
         gameOver(true);
         return;
+    }
+    // The first defeat for lack of steps (past the first levels) or of time is explained by a
+    // guide, which gives the prop that adds them and then opens the revive offer itself.
+    if (board.mode == kModeCampaign && (defeatReason == 1 || defeatReason == 2)) {
+        engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+        const char* key = defeatReason == 1 ? "guidebushu" : "guideshijian";
+        if (store.getIntegerForKey(key, 0) == 0 && (defeatReason == 2 || levels->getLevel() > 4)) {
+            GuideManage* guide = GuideManage::getInstance();
+            guide->toGuide(defeatReason == 1 ? GuideManage::kOutOfSteps : GuideManage::kOutOfTime, 1);
+            store.setIntegerForKey(key, 1);
+            if (guide->isRunning()) return;
+        }
     }
     if (auto* revive = dynamic_cast<ReviveScene*>(toMenu(2))) revive->setReviveType(defeatReason);
 }
@@ -305,7 +319,7 @@ void GameLayer::onKeyReleased(int key, engine::Event*) {
         if (auto* pause = dynamic_cast<PauseScene*>(openDialog)) pause->close();
         return;
     }
-    if (!openDialog && gameState == 1) toMenu(1);
+    if (!openDialog && gameState == 1 && !GuideManage::getInstance()->isRunning()) toMenu(1);
 }
 
 void GameLayer::share(std::function<void()> done) {

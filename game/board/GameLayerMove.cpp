@@ -22,6 +22,7 @@
 #include "game/bridge/MusicManage.h"
 #include "game/data/GameTools.h"
 #include "game/data/SAdminister.h"
+#include "game/guide/GuideManage.h"
 #include "game/rules/BigMonster.h"
 #include "game/rules/Monster.h"
 
@@ -78,11 +79,59 @@ void GameLayer::onTouchEnded(engine::Touch* touch, engine::Event*) {
         } else {
             dir = d.x > 0 ? MOVE_RIGHT : MOVE_LEFT;
         }
+        if (!guideAllows(dir)) {
+            touchLock = false;
+            return;
+        }
         moveAll(dir);
         return;
     }
     if (Tiled* tile = touchTiled(touch->getLocation())) tile->playTap();
     touchLock = false;
+}
+
+bool GameLayer::guideAllows(MoveDir dir) const {
+    int taught = -1;
+    switch (GuideManage::getInstance()->getGuideIndex()) {
+        case 11:
+            taught = MOVE_RIGHT;
+            break;
+        case 12:
+            taught = MOVE_UP;
+            break;
+        case 202:
+            taught = MOVE_DOWN;
+            break;
+        default:
+            return true;
+    }
+    if (dir == taught) return true;
+    // A taught swipe that would slide nothing lets any swipe through, so that the board never
+    // waits for a move that cannot be made.
+    BoardState tried = board;
+    MoveOutcome out;
+    BoardRules(tried, out).moveAll(static_cast<MoveDir>(taught));
+    return !out.moved;
+}
+
+int GameLayer::guideSpawnCell() const {
+    int row = -1, col = -1;
+    switch (GuideManage::getInstance()->getGuideIndex()) {
+        case 11:
+            row = col = 3;
+            break;
+        case 12:
+        case 14:
+            row = col = 2;
+            break;
+        case 15:
+            row = 3;
+            col = 1;
+            break;
+        default:
+            return -1;
+    }
+    return board.inBoard(row, col) ? board.index(row, col) : -1;
 }
 
 // ---- one move ----
@@ -98,7 +147,9 @@ void GameLayer::moveAll(MoveDir dir) {
     effectTiles.clear();
     lastDir = dir;
     const bool saved = saveTiled();
-    BoardRules(board, outcome).moveAll(dir);
+    BoardRules rules(board, outcome);
+    rules.setGuideSpawn(guideSpawnCell());
+    rules.moveAll(dir);
     // A move that slid nothing takes its snapshot back; older ones go once undo cannot reach them.
     if (saved && !outcome.moved) history.withdraw();
     history.keepLast(undoReach(outcome));
@@ -140,6 +191,22 @@ void GameLayer::levelMoveEnd() {
         if (e.kind == Kind::Scroll) setTouchAll(false);
         // The level is won: no swipe comes between the move and the win.
         if (e.kind == Kind::Win) touchLock = true;
+    }
+    // The tutorial waits for some moves to end.
+    GuideManage* guide = GuideManage::getInstance();
+    switch (guide->getGuideIndex()) {
+        case 11:
+        case 12:
+        case 15:
+        case 16:
+        case 119:
+        case 152:
+        case 175:
+        case 202:
+            if (guide->isRunning()) guide->nextGuide();
+            break;
+        default:
+            break;
     }
     tiledMoveEnd();
 }
@@ -214,6 +281,10 @@ void GameLayer::playEvent(const BoardEvent& e) {
             }
             if (target) target->compound(mover, e.c, e.d, e.a, e.e, e.b != 0);
             if (mover) mover->wipeTiled();
+            if (GuideManage* guide = GuideManage::getInstance(); target && guide->getGuideIndex() == 182) {
+                guide->setNextPos(target);
+                guide->nextGuide();
+            }
             if (e.b) playThenRest(hat, "lmz004", "lmz002");
             break;
         }
@@ -409,6 +480,8 @@ void GameLayer::playCombo(int count) {
 }
 
 void GameLayer::gameover(int reason) {
+    // A guide of the level ends with its game; the defeat may start one of its own.
+    GuideManage::getInstance()->clear();
     gameState = 2;
     setTouchAll(false);
     defeatReason = reason;

@@ -37,6 +37,7 @@
 #include "game/data/SAdminister.h"
 #include "game/data/SXml.h"
 #include "game/data/SXmlManage.h"
+#include "game/guide/GuideManage.h"
 #include "game/props/Prop.h"
 #include "game/rules/BigMonster.h"
 #include "game/rules/Monster.h"
@@ -70,6 +71,18 @@ constexpr int kFreezeMoves = 5;
 constexpr uint8_t kDimmed = 76;
 constexpr const char* kFreezeFile = "animation/bingdongdaoju.ExportJson";
 constexpr const char* kFreezeAfterKey = "GameLayer::freezeOver";
+
+// The tutorial advances when it waits at one of these indexes.
+void advanceGuideAt(std::initializer_list<int> indexes) {
+    GuideManage* guide = GuideManage::getInstance();
+    if (!guide->isRunning()) return;
+    for (int index : indexes) {
+        if (guide->getGuideIndex() == index) {
+            guide->nextGuide();
+            return;
+        }
+    }
+}
 
 // The prop's text of "xml/daoju.xml" ("hint", "nohint").
 std::string propText(int id, const char* field) {
@@ -240,7 +253,8 @@ void GameLayer::selectedEvent(engine::Ref* sender, int type) {
         box->setSelected(false);
         return;
     }
-    if (compactLayout && prop->getUesIndex() == 0) {
+    // The tutorial explains the prop it gives itself; the description would open under its shade.
+    if (compactLayout && prop->getUesIndex() == 0 && !GuideManage::getInstance()->isRunning()) {
         prop->setUseIndex(1);
         toPropHint(box);
         box->setSelected(false);
@@ -253,15 +267,18 @@ void GameLayer::selectedEvent(engine::Ref* sender, int type) {
     switch (id) {
         case kHammer:
             hammerProp(box);
+            if (propState == kHammer) advanceGuideAt({212});
             break;
         case kFreeze:
             frozen(box);
             break;
         case kSwap:
             exchange(box);
+            if (propState == kSwap) advanceGuideAt({172});
             break;
         case kRefresh:
             refresh(box);
+            advanceGuideAt({112, 115});
             break;
         default:
             break;
@@ -484,10 +501,12 @@ void GameLayer::useHammer(const Vec2& point) {
     hammer->changeNum(-1);
     updatePropNum();
     clearUsePropState(kHammer);
+    advanceGuideAt({213});
     playThen(tile->getParent(), tile->getPosition(), 1, 7, "daoju1", [this] {
         setTouchAll(true);
         MusicManage::playEffect("chuizi");
         playPropOutcome(propOutcome);
+        advanceGuideAt({214});
     });
 }
 
@@ -498,6 +517,7 @@ void GameLayer::useExchange(const Vec2& point) {
         swapFirst = tile;
         tile->floating();
         swapPicked = true;
+        advanceGuideAt({173});
         return;
     }
     if (tile == swapFirst) {
@@ -515,6 +535,7 @@ void GameLayer::useExchange(const Vec2& point) {
     clearUsePropState(kSwap);
     MusicManage::playEffect("huanwei");
     playPropOutcome(propOutcome);
+    advanceGuideAt({174});
 }
 
 void GameLayer::useRegresh(const Vec2& point) {
@@ -522,7 +543,10 @@ void GameLayer::useRegresh(const Vec2& point) {
     if (!tile || !tile->Floor) return;
     Widget* widget = getPropButton(kRefresh);
     const int cell = board.index(tile->Floor->Row, tile->Floor->Col);
-    if (!BoardRules(board, propOutcome).useRegresh(cell)) {
+    // The tutorial's refreshes give a 16, then a 64.
+    const int index = GuideManage::getInstance()->getGuideIndex();
+    const int chosen = index == 113 || index == 114 ? 4 : index == 116 || index == 117 ? 6 : 0;
+    if (!BoardRules(board, propOutcome).useRegresh(cell, chosen)) {
         // This tile cannot be refreshed; the refresh stays armed for another one.
         useHint(widget, false);
         runAction(engine::Sequence::create(engine::DelayTime::create(2), engine::CallFunc::create([this, widget] {
@@ -538,10 +562,12 @@ void GameLayer::useRegresh(const Vec2& point) {
     SAdminister::getInstance()->getProp(kRefresh)->changeNum(-1);
     updatePropNum();
     MusicManage::playEffect("shuaxin");
+    advanceGuideAt({113, 116});
     playThen(tile->getParent(), tile->getPosition(), tile->getScale(), 7, "ddjshuazi", [this] {
         setTouchAll(true);
         pickedTile = nullptr;
         playPropOutcome(propOutcome);
+        advanceGuideAt({114, 117});
     });
 }
 
@@ -724,9 +750,11 @@ void GameLayer::addTempProp(int id, const Vec2& point) {
 
 void GameLayer::giveProp(int id) {
     Prop* prop = SAdminister::getInstance()->getProp(id);
-    // The step is the board's at once; the icon shows it arriving.
+    // The step is the board's at once; the icon shows it arriving. A game already lost for lack
+    // of steps gets the prop itself instead, for the revive offer that follows to spend.
     MoveOutcome added;
-    if (id == kExtraSteps) BoardRules(board, added).useAddState(kExtraSteps, 1);
+    const bool stepNow = id == kExtraSteps && gameState != 2;
+    if (stepNow) BoardRules(board, added).useAddState(kExtraSteps, 1);
     holdTouches(true);
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     engine::Node* icon = propIcon(id, id);
@@ -736,16 +764,19 @@ void GameLayer::giveProp(int id) {
     icon->runAction(engine::Sequence::create(
         engine::EaseBounceOut::create(engine::ScaleTo::create(0.5, 1.3f)), engine::DelayTime::create(0.3),
         engine::Spawn::create(engine::MoveTo::create(0.4, propTarget(id)), engine::ScaleTo::create(0.4, 0.3f)),
-        engine::CallFunc::create([this, id, prop, added] {
+        engine::CallFunc::create([this, id, prop, added, stepNow] {
             holdTouches(false);
             if (Widget* button = getPropButton(id)) GameTools::node_scale(button);
             if (id == kRefresh) {
                 prop->setTempNum(2);
-            } else if (id != kExtraSteps) {
+            } else if (!stepNow) {
                 prop->setTempNum(prop->getTempNum() + 1);
             }
             for (const BoardEvent& e : added.events) playEvent(e);
             updatePropNum();
+            // The gift is in: the guide that gave it goes on.
+            GuideManage* guide = GuideManage::getInstance();
+            if (guide->isRunning()) guide->nextGuide();
         }),
         engine::RemoveSelf::create()));
 }

@@ -20,6 +20,7 @@
 #include "game/bridge/MusicManage.h"
 #include "game/bridge/UMClickAgent.h"
 #include "game/data/LevelManage.h"
+#include "game/guide/GuideManage.h"
 #include "game/widgets/GameParticle.h"
 
 using engine::Vec2;
@@ -34,6 +35,8 @@ void GameLayer::gameWin() {
     gameState = 3;
     touchLock = true;
     setTouchAll(false);
+    // The level is won: its guide ends, and never runs again.
+    GuideManage::getInstance()->clear();
     // The clock, the timed spawns and the reminder stop with the game.
     unscheduleAllCallbacks();
     if (hat) hat->getAnimation()->play("lmz005", engine::ArmatureAnimation::kPlayOnce);

@@ -21,6 +21,7 @@
 #include "game/data/SAdminister.h"
 #include "game/data/SXmlManage.h"
 #include "game/data/TextFormat.h"
+#include "game/guide/GuideManage.h"
 #include "game/props/Prop.h"
 #include "game/screens/MenuMessage.h"
 
@@ -63,6 +64,20 @@ bool ReviveScene::init() {
     wire(useButton);
     countdownLabel = dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(layout, "AtlasLabel_15"));
     goldLabel = dynamic_cast<engine::ui::TextAtlas*>(Helper::seekWidgetByName(layout, "AtlasLabel_jinbi"));
+    // Opened by the tutorial of the first defeat: no way out but the revive it teaches, and a hand
+    // on it.
+    const int index = GuideManage::getInstance()->getGuideIndex();
+    if (index == GuideManage::kOutOfSteps * 10 + 4 || index == GuideManage::kOutOfTime * 10 + 4) {
+        if (Widget* decline = Helper::seekWidgetByName(layout, "Button_xiaci")) decline->setVisible(false);
+        guided = true;
+        if (useButton && useButton->getParent()) {
+            if (engine::Armature* hand = engine::Armature::create("jiaoxueshoushi")) {
+                hand->getAnimation()->playWithIndex(2);
+                hand->setPosition(useButton->getPosition() + engine::Vec2(130, -45));
+                useButton->getParent()->addChild(hand, 1);
+            }
+        }
+    }
     return true;
 }
 

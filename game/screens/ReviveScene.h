@@ -30,6 +30,7 @@ public:
     int getPrice() const { return price; }
     bool getUsesProp() const { return usesProp; }
     int getReviveKind() const { return reviveKind; }
+    bool isGuided() const { return guided; }
 
 private:
     ReviveScene() = default;

@@ -110,7 +110,7 @@ TEST_F(LevelContent, EveryLevelRecordIsCompleteAndConsistent) {
         const std::string where = "level " + id;
         long number = 0;
         ASSERT_TRUE(wholeNumber(id, &number)) << where << ": the key must be a plain number";
-        EXPECT_GT(number, previous) << where << ": levels come once each, in order";
+        EXPECT_EQ(number, previous + 1) << where << ": levels come once each, in order, with none left out";
         EXPECT_TRUE(number >= 1 && number <= 100) << where << ": the campaign runs from level 1 to 100";
         previous = number;
         auto field = [&](const char* name) -> std::string {
@@ -190,6 +190,7 @@ TEST_F(LevelContent, EveryLevelRecordIsCompleteAndConsistent) {
             EXPECT_TRUE(texts.count("push_" + failProp)) << where << ": no text \"push_" << failProp << "\"";
         }
     }
+    EXPECT_EQ(previous, 100) << "the campaign has 100 levels";
 }
 
 // The goal code each goal field of a level record counts.

@@ -288,6 +288,22 @@ TEST_F(ArmatureTest, PoseIsTweenedBetweenKeys) {
     EXPECT_NEAR(armature->getTrackNode(0)->getRotation(), 90 * 0.70710678f, 1e-3);
 }
 
+TEST_F(ArmatureTest, AMovementHiddenHalfwayRestsAtItsFirstFrame) {
+    // Whichever frame the movement is replaced in, its hidden nodes hold the same pose: a game
+    // played in joined frames leaves the same scene as one played frame by frame.
+    Armature* armature = addProbe(nullptr);
+    armature->getAnimation()->play("pop");
+    Node* face = armature->getTrackNode(0);
+    driver.runFrames(3);
+    ASSERT_FLOAT_EQ(face->getScaleX(), 1 + 0.2f / 3);
+    armature->getAnimation()->play("slow");
+    EXPECT_FALSE(face->getParent()->isVisible());
+    EXPECT_FLOAT_EQ(face->getScaleX(), 1);
+    EXPECT_TRUE(face->getPosition().fuzzyEquals(Vec2(0, 0), 1e-4f));
+    EXPECT_EQ(face->getOpacity(), 255);
+    EXPECT_EQ(face->getColor(), Color3B(255, 255, 255));
+}
+
 TEST_F(ArmatureTest, KeysSwitchTheDisplayShown) {
     Armature* armature = addProbe(nullptr);
     armature->getAnimation()->play("flip");

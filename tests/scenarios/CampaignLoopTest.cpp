@@ -12,6 +12,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/KeyCode.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
@@ -100,9 +101,10 @@ TEST(CampaignLoopTest, LevelOneWonByASwipeOpensLevelTwoOnTheMap) {
     EXPECT_EQ(shownText(slot, "AtlasLabel_tcnum"), "1");
     EXPECT_EQ(shownText(g.game()->getInterface(), "AtlasLabel_xianzhi"), "20");
 
-    // Two 8s merge into the 16 with 10 steps left: 9 remain after the move.
-    layOut(g, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {3, 3, 1, 0}}, 10);
-    g.swipe(MOVE_LEFT);
+    // Two 8s merge into the 16 with 10 steps left: 9 remain after the move. (The first level's
+    // tutorial takes a swipe to the right first.)
+    layOut(g, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 1, 3, 3}}, 10);
+    g.swipe(MOVE_RIGHT);
     ASSERT_TRUE(g.runUntil([&] { return g.game()->getGameState() == 3; }, 60)) << "the goal met wins the level";
     EXPECT_EQ(shownText(g.game()->getInterface(), "AtlasLabel_xianzhi"), "9");
     const int scoreAtWin = g.game()->getScore();
@@ -209,7 +211,9 @@ TEST(CampaignLoopTest, ALevelLeftHalfWayIsPlayedAgainFromTheMapAfterARestart) {
     tapIn(g, start, "Button_kaishi2");
     ASSERT_TRUE(g.runUntil([&] { return g.onLevel(1); }, 900));
     EXPECT_EQ(levels->getLevelInfo(1)->plays, 2);
-    g.driver().pressKey(engine::KeyCode::Back);
+    // Its tutorial runs again, so the back key waits; the pause button pauses, and the back key
+    // closes the pause dialog.
+    g.driver().tapNode("Button_zanting");
     g.driver().runFrames(2);
     EXPECT_NE(dialogOn<PauseScene>(g.game()), nullptr);
     g.driver().pressKey(engine::KeyCode::Back);
@@ -295,6 +299,8 @@ TEST(CampaignLoopTest, ATimedLevelRunsItsClockAndItsWinPaysTheSecondsLeft) {
 TEST(CampaignLoopTest, ATimedLevelOutOfTimeOffersMoreTime) {
     GameDriver g;
     g.launch();
+    // The first time out of time is the tutorial's (GuideTest); this player has seen it.
+    engine::KeyValueStore::getInstance().setIntegerForKey("guideshijian", 1);
     ASSERT_TRUE(g.openLevel(kTimedLevel));
     layOut(g, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}}, 0, 3);
     ReviveScene* revive = nullptr;

@@ -97,7 +97,7 @@ TEST(DiscountOfferTest, ShownOnceItWaitsUntilTheLevelIsStartedAgain) {
     // Started, the level takes the mark off: the next offer is due three plays on.
     start = childOf<StartLevelScene>(g.map());
     ASSERT_TRUE(tapIn(g, start, "Button_kaishi2"));
-    ASSERT_TRUE(g.runUntil([&] { return g.onLevel(kLevel); }, 900));
+    ASSERT_TRUE(g.reachLevel(kLevel, 900));
     EXPECT_EQ(overflow(), 0);
     EXPECT_EQ(LevelManage::getInstance()->getLevelInfo(kLevel)->plays, 4);
 }

@@ -157,7 +157,8 @@ void playCampaignStart(const Size& frame) {
         tile.level = 3;
     }
     g.game()->setBoard(board);
-    g.swipe(MOVE_LEFT);
+    // The first level's tutorial takes a swipe to the right first.
+    g.swipe(MOVE_RIGHT);
     WinScene* won = nullptr;
     ASSERT_TRUE(g.runUntil(
         [&] {

@@ -49,7 +49,8 @@ bool winKilledAfterWrite(GameDriver& g, int write) {
         engine::KeyValueStore::getInstance().setWriteHook([&] {
             if (++writes == write) _exit(0);
         });
-        g.swipe(MOVE_LEFT);
+        // The first level's tutorial takes a swipe to the right first.
+        g.swipe(MOVE_RIGHT);
         g.runUntil([&] { return winShown(g); }, 900);
         g.driver().runSeconds(1);
         _exit(1);

@@ -14,15 +14,18 @@
 #include "game/board/Floor.h"
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
+#include "game/data/GameTools.h"
 #include "game/data/LevelManage.h"
 #include "game/rules/BigMonster.h"
 #include "game/rules/Monster.h"
+#include "tests/scenarios/Showcase.h"
 #include "tests/support/game/GameDriver.h"
 
 namespace {
 
-// The level that holds every special tile and cell, and the monster and boss levels.
-constexpr int kShowcase = 10;
+// The level that holds every special tile and cell (kept with the test fixtures, and put in the
+// level table in place of level 12 for this test), and the monster and boss levels.
+constexpr int kShowcase = 12;
 constexpr int kMonsterLevel = 61;
 constexpr int kBossLevel = 68;
 
@@ -145,6 +148,7 @@ TEST(RulesAndScreenTest, EndlessMovesGiveTheSameBoardsScoresAndSaves) {
 
 TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
     GameDriver g;
+    ASSERT_TRUE(showcase::useShowcaseAs(g, kShowcase));
     g.launch();
     ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200));
     Dice dice{11};
@@ -153,7 +157,18 @@ TEST(RulesAndScreenTest, TheLevelsMovesGiveTheSameBoards) {
     std::map<BoardEvent::Kind, int> showcase, inhabitants;
     // Each level is played until it has seen 200 moves, again from its start whenever it ends. The
     // timed level is left out: its clock runs on the screen alone.
-    for (int level : {1, 2, 3, 4, 5, 6, 8, 9, kShowcase, kMonsterLevel, kBossLevel}) {
+    const int played[] = {1, 2, 3, 4, 5, 6, 8, 9, kShowcase, kMonsterLevel, kBossLevel};
+    // Every level was won before and the first defeats were explained: no tutorial holds a swipe
+    // back, puts the next tile in place or waits for a tap.
+    GameTools::saveIntForKey("maxLevel", kBossLevel);
+    for (int level : played) {
+        const std::string n = std::to_string(level);
+        GameTools::saveStringForKey("levelinfo" + n, n + ",1,0,1,5,1");
+    }
+    LevelManage::getInstance()->init();
+    engine::KeyValueStore::getInstance().setIntegerForKey("guidebushu", 1);
+    engine::KeyValueStore::getInstance().setIntegerForKey("guideshijian", 1);
+    for (int level : played) {
         for (int moves = 0; moves < 200;) {
             LevelManage::getInstance()->setLevel(level);
             engine::Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));

@@ -12,11 +12,13 @@
 #include "game/board/GameLayer.h"
 #include "game/board/Tiled.h"
 #include "game/data/LevelManage.h"
+#include "tests/scenarios/Showcase.h"
 #include "tests/support/game/GameDriver.h"
 
 namespace {
 
-constexpr int kShowcase = 10;
+// Put in the level table in place of level 12 (see Showcase.h).
+constexpr int kShowcase = 12;
 
 int goalsLeft(const BoardState& b) {
     int left = 0;
@@ -58,6 +60,7 @@ MoveDir bestMove(const BoardState& b) {
 
 TEST(ShowcaseLevelTest, TheShowcaseIsWonThroughTheScreen) {
     GameDriver g;
+    ASSERT_TRUE(showcase::useShowcaseAs(g, kShowcase));
     g.launch();
     ASSERT_TRUE(g.runUntil([&] { return g.driver().findNode("kaishi1") != nullptr; }, 1200));
     LevelManage::getInstance()->setLevel(kShowcase);

@@ -1,6 +1,7 @@
 // Won games played again through the real screens.
 #include "tools/level-checker/ScreenReplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Director.h"
@@ -58,7 +59,16 @@ bool ScreenReplay::start(std::string& problem) {
 
 bool ScreenReplay::openLevel(const LevelSetup& setup, std::string& problem) {
     const std::string level = "level " + std::to_string(setup.level);
-    LevelManage::getInstance()->setLevel(setup.level);
+    LevelManage* levels = LevelManage::getInstance();
+    // The bot plays the level, not its tutorial: the level counts as won before, so that no guide
+    // holds a swipe back or puts a tile of its own.
+    if (!levels->getLevelInfo(setup.level)) {
+        LevelInfo record;
+        record.level = setup.level;
+        levels->levelInfos.push_back(record);
+    }
+    levels->getLevelInfo(setup.level)->wins = std::max(1, levels->getLevelInfo(setup.level)->wins);
+    levels->setLevel(setup.level);
     engine::Director::getInstance()->replaceScene(LoadingScene::scene(LoadingScene::kLevel));
     LoadingScene* loading = LoadingScene::getLoading();
     if (!loading || !runUntil([loading] { return loading->isRunning(); }, 240)) {

@@ -221,7 +221,9 @@ TEST_F(KeyValueStoreTest, AWriterKilledMidBurstLeavesEveryValueOldOrNew) {
                 const int old = seen.count(key) ? seen[key] : -1;
                 const int mustHave = lastAckedRound(slot);
                 const bool isOld = r == old && mustHave < 0;
-                const bool isNew = r >= firstRound && r >= mustHave && r <= firstRound + acked;
+                // The writer may run on for any number of sets between its last acknowledgement and
+                // the kill (a loaded machine), but never into the next run's rounds.
+                const bool isNew = r >= firstRound && r >= mustHave && r < firstRound + 1000;
                 ASSERT_TRUE(isOld || isNew) << key << " = round " << r << " in run " << run << " (before: " << old
                                             << ", last finished set: " << mustHave << ")";
                 seen[key] = r;

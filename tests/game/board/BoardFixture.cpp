@@ -1,6 +1,8 @@
 // The board test fixture.
 #include "tests/game/board/BoardFixture.h"
 
+#include <algorithm>
+
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -34,7 +36,15 @@ BoardFixture::BoardFixture(engine::Size frame) : _driver(frame) {
 BoardFixture::~BoardFixture() { GameLayer::clearTileds(); }
 
 void BoardFixture::load(int level, bool waitForStart) {
-    LevelManage::getInstance()->setLevel(level);
+    LevelManage* levels = LevelManage::getInstance();
+    levels->setLevel(level);
+    // The board is under test, not the tutorial: the level was won before, so it runs no guide.
+    if (!levels->getLevelInfo(level)) {
+        LevelInfo record;
+        record.level = level;
+        levels->levelInfos.push_back(record);
+    }
+    levels->getLevelInfo(level)->wins = std::max(1, levels->getLevelInfo(level)->wins);
     GameScene* scene = GameScene::create();
     _layer = scene->getGameLayer();
     _layer->initLevelGame();

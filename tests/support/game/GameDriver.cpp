@@ -11,6 +11,8 @@
 #include "game/board/GameLayer.h"
 #include "game/data/GameTools.h"
 #include "game/data/LevelManage.h"
+#include "game/guide/GuideLayer.h"
+#include "game/guide/GuideManage.h"
 #include "game/screens/MapScene.h"
 
 GameDriver::GameDriver(engine::Size frame) : _driver(frame, engine::Size(640, 1066)) {
@@ -58,7 +60,39 @@ bool GameDriver::onLevel(int level) const {
 
 bool GameDriver::openLevel(int level) {
     BeginScene::startLevel = level;
-    return runUntil([&] { return onLevel(level); }, 1200);
+    return reachLevel(level);
+}
+
+bool GameDriver::reachLevel(int level, int maxFrames) {
+    const bool shown = runUntil(
+        [&] {
+            if (guideWaitsForTap()) tapThroughGuide();
+            return onLevel(level);
+        },
+        maxFrames);
+    return shown && tapThroughGuide();
+}
+
+bool GameDriver::guideWaitsForTap() const {
+    GuideManage* guide = GuideManage::getInstance();
+    GuideLayer* shade = guide->isRunning() ? guide->getShade() : nullptr;
+    return shade && shade->isRunning() && (shade->getTouchNext() || shade->getTouchRemove());
+}
+
+bool GameDriver::tapThroughGuide(int maxFrames) {
+    for (int i = 0; i < maxFrames && guideWaitsForTap(); ++i) {
+        GuideLayer* shade = GuideManage::getInstance()->getShade();
+        if (!shade->isTouchReady()) {
+            _driver.runFrames(1);
+            continue;
+        }
+        // Anywhere on the shade outside its window.
+        engine::Vec2 at(20, 600);
+        if (shade->passes(at)) at = engine::Vec2(620, 20);
+        _driver.tap(at);
+        _driver.runFrames(2);
+    }
+    return !guideWaitsForTap();
 }
 
 void GameDriver::swipe(MoveDir dir) {

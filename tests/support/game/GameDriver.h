@@ -41,8 +41,16 @@ public:
     // The level map on screen, or null.
     MapScene* map() const;
     // From the launched title straight to a live board of that campaign level, as the host's
-    // --level does; false when the board does not come.
+    // --level does; false when the board does not come. The tutorial's explanations that wait for
+    // a tap, before the board comes and once it is there, are tapped through as a reader would.
     bool openLevel(int level);
+    // Waits for a live board of that level as `openLevel` does, tapping through the tutorial.
+    bool reachLevel(int level, int maxFrames = 1200);
+    // A tutorial step is on screen that waits for a tap on its shade.
+    bool guideWaitsForTap() const;
+    // Taps the shade (outside its window) while the tutorial waits for taps; false when it still
+    // waits after `maxFrames`.
+    bool tapThroughGuide(int maxFrames = 600);
     // A live campaign board of that level is on screen, at rest.
     bool onLevel(int level) const;
     // A swipe of 200 points from the window's centre, then frames for the move to end.
